@@ -1,0 +1,108 @@
+// The colour graphics adapter: 6845 registers, mode control, colour select, status and 16 KiB of memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace pc {
+
+// Ports of the adapter.
+namespace port {
+inline constexpr std::uint16_t kCrtcIndex = 0x3D4;
+inline constexpr std::uint16_t kCrtcData = 0x3D5;
+inline constexpr std::uint16_t kModeControl = 0x3D8;
+inline constexpr std::uint16_t kColorSelect = 0x3D9;
+inline constexpr std::uint16_t kStatus = 0x3DA;
+}  // namespace port
+
+// 6845 register numbers.
+namespace crtc {
+inline constexpr int kHorizontalTotal = 0;
+inline constexpr int kHorizontalDisplayed = 1;
+inline constexpr int kHorizontalSync = 2;
+inline constexpr int kSyncWidth = 3;
+inline constexpr int kVerticalTotal = 4;
+inline constexpr int kVerticalAdjust = 5;
+inline constexpr int kVerticalDisplayed = 6;
+inline constexpr int kVerticalSync = 7;
+inline constexpr int kInterlace = 8;
+inline constexpr int kMaxScanLine = 9;
+inline constexpr int kCursorStart = 10;  // bits 5-6: 01 hides the cursor
+inline constexpr int kCursorEnd = 11;
+inline constexpr int kStartHigh = 12;
+inline constexpr int kStartLow = 13;
+inline constexpr int kCursorHigh = 14;
+inline constexpr int kCursorLow = 15;
+inline constexpr int kCount = 18;
+}  // namespace crtc
+
+// Bits of the mode-control register (3D8h).
+namespace mode_bit {
+inline constexpr std::uint8_t kHighResText = 0x01;  // 80-column text
+inline constexpr std::uint8_t kGraphics = 0x02;     // 320x200 graphics
+inline constexpr std::uint8_t kMonoColour = 0x04;   // colour burst off
+inline constexpr std::uint8_t kVideoOn = 0x08;
+inline constexpr std::uint8_t kHighResGraphics = 0x10;  // 640x200 two-colour graphics
+inline constexpr std::uint8_t kBlink = 0x20;        // attribute bit 7 blinks instead of bright background
+}  // namespace mode_bit
+
+// Bits of the colour-select register (3D9h).
+namespace color_bit {
+inline constexpr std::uint8_t kBorderMask = 0x0F;   // border; background colour in 320x200
+inline constexpr std::uint8_t kIntensity = 0x10;    // bright foreground colours in 320x200
+inline constexpr std::uint8_t kPalette1 = 0x20;     // cyan, magenta, white instead of green, red, brown
+}  // namespace color_bit
+
+// Bits of the status register (3DAh).
+namespace status_bit {
+inline constexpr std::uint8_t kDisplayDisabled = 0x01;  // horizontal or vertical blanking
+inline constexpr std::uint8_t kVerticalRetrace = 0x08;
+}  // namespace status_bit
+
+// Beam timing: a frame is 262 lines of 76 clocks, starting with the first displayed line.
+inline constexpr std::uint64_t kClocksPerLine = 76;
+inline constexpr std::uint64_t kLinesPerFrame = 262;
+inline constexpr std::uint64_t kClocksPerFrame = kClocksPerLine * kLinesPerFrame;  // 19,912
+inline constexpr std::uint64_t kDisplayedLines = 200;
+inline constexpr std::uint64_t kDisplayedClocks = 56;      // of each displayed line; the rest is blanking
+inline constexpr std::uint64_t kRetraceFirstLine = 224;    // vertical retrace: lines 224..239
+inline constexpr std::uint64_t kRetraceLines = 16;
+
+inline constexpr std::size_t kVideoMemorySize = 16 * 1024;
+
+class Adapter {
+public:
+    Adapter();
+
+    // Port access; `now` is the machine's clock, which decides the status bits.
+    std::uint8_t read_port(std::uint16_t p, std::uint64_t now) const;
+    void write_port(std::uint16_t p, std::uint8_t v);
+
+    // Status register bits at time t, and the next time at or after t when they change.
+    static std::uint8_t status_at(std::uint64_t t);
+    static std::uint64_t next_status_change(std::uint64_t t);
+    static std::uint64_t next_retrace_start(std::uint64_t t);  // strictly after t
+    static std::uint64_t next_blank_start(std::uint64_t t);    // strictly after t: bit 0 rises
+
+    std::uint8_t read_memory(std::uint32_t offset) const { return memory_[offset % kVideoMemorySize]; }
+    void write_memory(std::uint32_t offset, std::uint8_t v);
+    const std::array<std::uint8_t, kVideoMemorySize>& memory() const { return memory_; }
+
+    std::uint8_t crtc_register(int r) const { return crtc_[static_cast<std::size_t>(r)]; }
+    void set_crtc_register(int r, std::uint8_t v);
+    std::uint8_t mode_control() const { return mode_control_; }
+    std::uint8_t color_select() const { return color_select_; }
+
+    // Counts every change that can alter the picture, so a host can present only when it changed.
+    std::uint64_t generation() const { return generation_; }
+
+private:
+    std::array<std::uint8_t, kVideoMemorySize> memory_{};
+    std::array<std::uint8_t, crtc::kCount> crtc_{};
+    std::uint8_t crtc_index_ = 0;
+    std::uint8_t mode_control_ = 0;
+    std::uint8_t color_select_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,90 @@
+// The whole PC model: its components, memory and port map, and the one clock that moves time.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "pc/adapter.h"
+#include "pc/bios_data.h"
+#include "pc/clock.h"
+#include "pc/cost.h"
+#include "pc/dos.h"
+#include "pc/host.h"
+#include "pc/joystick.h"
+#include "pc/keyboard.h"
+#include "pc/speaker.h"
+#include "pc/timer.h"
+#include "pc/video_bios.h"
+
+namespace pc {
+
+enum class StartMode { Colour80, Colour40, Monochrome };
+
+struct MachineConfig {
+    StartMode start_mode = StartMode::Colour80;  // what the equipment word and 0040:0063 report
+    std::uint32_t start_seconds = 0;             // time of day at power-on, 0..86399
+    double cost_scale = 1.0;                     // multiplies every WorkCosts charge
+};
+
+// Something that must act at a moment of virtual time (the music player of the services).
+class TimedDevice {
+public:
+    virtual ~TimedDevice() = default;
+    virtual std::uint64_t next_due() const = 0;  // UINT64_MAX when idle
+    virtual void fire(std::uint64_t now) = 0;    // called once time has reached next_due()
+};
+
+class Machine {
+public:
+    Machine(const MachineConfig& config, Host& host);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // Memory by segment:offset: the BIOS data area (0040h), video memory (B800h, 16 KiB), the font
+    // in ROM (F000:FA6E); elsewhere reads give FFh and writes are ignored.
+    std::uint8_t peek(std::uint16_t segment, std::uint16_t offset) const;
+    void poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t v);
+    std::uint16_t peek16(std::uint16_t segment, std::uint16_t offset) const;
+    void poke16(std::uint16_t segment, std::uint16_t offset, std::uint16_t v);
+
+    // Ports: the adapter (3D4h-3DAh), the timer (42h, 43h) and port 61h. Each access costs
+    // port_access; reading 3DAh again with no change since the last read moves time on to the
+    // next change of the status bits, so a polling loop ends quickly and never spins the host.
+    std::uint8_t in(std::uint16_t p);
+    void out(std::uint16_t p, std::uint8_t v);
+
+    // Time. Everything below moves the clock forward; on the way, BIOS ticks are counted into
+    // 0040:006C, typematic repeats and timed devices fire, and the host is called at each retrace.
+    std::uint64_t now() const { return clock.now(); }
+    void advance_to(std::uint64_t t);
+    void advance(std::uint64_t clocks) { advance_to(now() + clocks); }
+    void charge(std::uint32_t clocks);  // work done: clocks x cost_scale (fractions carried over)
+    void wait_retrace();                // to the start of the next vertical retrace
+    void wait_blank();                  // to the start of the next horizontal blank
+    void idle();                        // to the next retrace: for waits on input
+
+    void add_device(TimedDevice& d);
+    void remove_device(TimedDevice& d);
+
+    const MachineConfig& config() const { return config_; }
+
+    Clock clock;
+    BiosData bios;
+    Adapter adapter;
+    Keyboard keyboard;
+    Timer timer;
+    Speaker speaker;
+    Joystick joystick;
+    VideoBios video;
+    Dos dos;
+
+private:
+    MachineConfig config_;
+    Host& host_;
+    std::vector<TimedDevice*> devices_;
+    double charge_carry_ = 0;
+    std::uint8_t last_status_ = 0xFF;
+    bool status_read_last_ = false;
+};
+
+}  // namespace pc
