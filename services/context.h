@@ -29,6 +29,11 @@ struct Context {
         if (check_point) check_point();
     }
     std::function<void()> check_point;
+
+    // Pixels of the 320x200 four-colour screen in the adapter's own layout (two bits a pixel, even
+    // lines from offset 0, odd lines from 2000h). Off-screen points are ignored and read as 0.
+    void set_pixel(int x, int y, int c);
+    int get_pixel(int x, int y) const;
 };
 
 }  // namespace services
