@@ -11,8 +11,8 @@ namespace {
 constexpr int kScreenHeight = 200;
 
 // A cube's outline as two chains of lines, in offsets from its bottom vertex.
-constexpr std::array<services::Point, 9> kCubeFrontAndTop{{
-    {0, 0}, {0, -18}, {15, -27}, {0, -36}, {-15, -27}, {0, -18}, {0, 0}, {15, -9}, {15, -27}}};
+constexpr std::array<services::Point, 9> kCubeFrontAndTop{
+    {{0, 0}, {0, -18}, {15, -27}, {0, -36}, {-15, -27}, {0, -18}, {0, 0}, {15, -9}, {15, -27}}};
 constexpr std::array<services::Point, 3> kCubeLeftSide{{{0, 0}, {-15, -9}, {-15, -27}}};
 
 // The two side faces: where each fill starts, and its colour.
@@ -28,8 +28,12 @@ constexpr int kBottomY = 200, kRowHeight = 26;
 constexpr int kFirstX = 70, kRowIndent = 15, kLastX = 220, kCubeSpacing = 30;
 
 // Image-block header: width in bits and height, 16 bits each, low byte first.
-int block_width_bits(const Image& b) { return b[0] | (b[1] << 8); }
-int block_height(const Image& b) { return b[2] | (b[3] << 8); }
+int block_width_bits(const Image& b) {
+    return b[0] | (b[1] << 8);
+}
+int block_height(const Image& b) {
+    return b[2] | (b[3] << 8);
+}
 
 template <std::size_t N>
 void draw_chain(services::Draw& draw, int x, int y, const std::array<services::Point, N>& chain) {

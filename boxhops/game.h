@@ -21,11 +21,12 @@ struct Placement {
     float y_offset;
 };
 
-//                                 x factor  x offset  y factor  y offset
+// columns: x factor, x offset, y factor, y offset
 inline constexpr Placement kPlayerAt{14, 47, 26, -5};
 inline constexpr Placement kRockAt{15, 49, 26, 7};
 inline constexpr Placement kCreatureAt{15, 50, 26, -3};
-inline constexpr Placement kFillAt{15, 47, 27, 13};  // fill start inside the top face under the player
+// The start of the fill inside the top face under the player.
+inline constexpr Placement kFillAt{15, 47, 27, 13};
 
 // Board cell values.
 inline constexpr int kCellFilled = 0;  // a filled cube, or a gap between cubes
@@ -65,7 +66,7 @@ struct Ride {
 };
 
 inline constexpr int kRideSteps = 17;
-//                            first  step  J sign  J offset  player at          elevator at     home
+// columns: first I, step, J sign, J offset, player at, elevator at, home x, home y
 inline constexpr Ride kRightRide{11, -0.25f, 1, -6, {14, 61, 26, -5}, {15, 56, 26, 7}, 221, 137};
 inline constexpr Ride kLeftRide{0, 0.25f, -1, 5, {14, 44, 26, -5}, {15, 38, 26, 7}, 28, 137};
 
@@ -90,7 +91,7 @@ bool whole(float v);
 int to_pixel(float v);
 
 class Game {
-public:
+  public:
     Game(pc::Machine& machine, services::Services& s);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
@@ -163,7 +164,7 @@ public:
     Image rock_image{};
     Image elevator_image{};
 
-private:
+  private:
     int cell(float row, float col) const;
     void set_cell(float row, float col, int v);
 

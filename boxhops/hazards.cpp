@@ -12,7 +12,9 @@ constexpr float kBottomRow = 6;
 
 }  // namespace
 
-float Game::random_turn() { return std::floor(s_.random.random_number() * 3) - 1; }
+float Game::random_turn() {
+    return std::floor(s_.random.random_number() * 3) - 1;
+}
 
 void Game::move_rock() {
     put_figure(rock_image, kRockAt, rock_col, rock_row);  // erased

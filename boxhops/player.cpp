@@ -12,11 +12,13 @@ struct Hop {
     std::string_view key;
     float dcol, drow;
 };
-//                            key   dcol    drow
-constexpr std::array<Hop, 4> kHops{{{"U", -0.5f, -0.5f},
-                                    {"I", 0.5f, -0.5f},
-                                    {"Z", -0.5f, 0.5f},
-                                    {"X", 0.5f, 0.5f}}};
+constexpr std::array<Hop, 4> kHops{{
+    // key  dcol    drow
+    {"U", -0.5f, -0.5f},
+    {"I", 0.5f, -0.5f},
+    {"Z", -0.5f, 0.5f},
+    {"X", 0.5f, 0.5f},
+}};
 
 constexpr std::string_view kLandingNote = "MB O3 L32 A";
 constexpr std::string_view kTakeOffNote = "MB O2 L32 A";
@@ -27,7 +29,9 @@ constexpr int kShakes = 20;
 
 }  // namespace
 
-void Game::draw_player() { put_figure(player_image, kPlayerAt, player_col, player_row); }
+void Game::draw_player() {
+    put_figure(player_image, kPlayerAt, player_col, player_row);
+}
 
 void Game::move_player() {
     force_caps_lock();
@@ -79,9 +83,13 @@ void Game::move_player() {
     draw_player();
 }
 
-void Game::ride_right_elevator() { ride(kRightRide); }
+void Game::ride_right_elevator() {
+    ride(kRightRide);
+}
 
-void Game::ride_left_elevator() { ride(kLeftRide); }
+void Game::ride_left_elevator() {
+    ride(kLeftRide);
+}
 
 void Game::ride(const Ride& r) {
     auto& draw = s_.draw;
@@ -89,7 +97,8 @@ void Game::ride(const Ride& r) {
     for (int i = 0; i < kRideSteps; ++i) {
         ride_step = r.first + r.step * static_cast<float>(i);
         const float j = r.j_sign * ride_step + r.j_offset;
-        const auto place = [&] {  // XOR: the first call draws the player on the elevator, the second erases
+        // With XOR the first call draws the player on the elevator, the second erases both.
+        const auto place = [&] {
             put_figure(player_image, r.player, ride_step, j);
             put_figure(elevator_image, r.elevator, ride_step, j);
         };

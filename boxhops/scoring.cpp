@@ -18,7 +18,9 @@ void Game::update_high_score() {
     if (score > high_score) high_score = score;
 }
 
-void Game::charge_ride() { score = score - 100 * level; }
+void Game::charge_ride() {
+    score = score - 100 * level;
+}
 
 void Game::level_complete() {
     auto& screen = s_.screen;

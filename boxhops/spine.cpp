@@ -42,17 +42,21 @@ constexpr Capture kCreatureCapture{148, 50, 165, 71};
 constexpr Capture kElevatorCapture{165, 111, 206, 135};
 
 // The elevator figure on the legend screen: a flat diamond, corner to corner.
-constexpr std::array<services::Point, 5> kElevatorOutline{{
-    {165, 123}, {185, 112}, {205, 123}, {185, 134}, {165, 123}}};
+constexpr std::array<services::Point, 5> kElevatorOutline{
+    {{165, 123}, {185, 112}, {205, 123}, {185, 134}, {165, 123}}};
 
 constexpr int kLeftHomeX = 28;
 constexpr int kHomeY = 137;
 
 }  // namespace
 
-bool whole(float v) { return std::trunc(v) == v; }
+bool whole(float v) {
+    return std::trunc(v) == v;
+}
 
-int to_pixel(float v) { return static_cast<int>(std::lround(v)); }
+int to_pixel(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 Game::Game(pc::Machine& machine, services::Services& s) : machine_(machine), s_(s) {
     auto& vars = s_.vars;
