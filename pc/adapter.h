@@ -1,4 +1,5 @@
-// The colour graphics adapter: 6845 registers, mode control, colour select, status and 16 KiB of memory.
+// The colour graphics adapter: 6845 registers, mode control, colour select, status and 16 KiB of
+// memory.
 #pragma once
 
 #include <array>
@@ -43,14 +44,15 @@ inline constexpr std::uint8_t kGraphics = 0x02;     // 320x200 graphics
 inline constexpr std::uint8_t kMonoColour = 0x04;   // colour burst off
 inline constexpr std::uint8_t kVideoOn = 0x08;
 inline constexpr std::uint8_t kHighResGraphics = 0x10;  // 640x200 two-colour graphics
-inline constexpr std::uint8_t kBlink = 0x20;        // attribute bit 7 blinks instead of bright background
+inline constexpr std::uint8_t kBlink = 0x20;  // attribute bit 7 blinks instead of bright background
 }  // namespace mode_bit
 
 // Bits of the colour-select register (3D9h).
 namespace color_bit {
-inline constexpr std::uint8_t kBorderMask = 0x0F;   // border; background colour in 320x200
-inline constexpr std::uint8_t kIntensity = 0x10;    // bright foreground colours in 320x200
-inline constexpr std::uint8_t kPalette1 = 0x20;     // cyan, magenta, white instead of green, red, brown
+inline constexpr std::uint8_t kBorderMask = 0x0F;  // border; background colour in 320x200
+inline constexpr std::uint8_t kIntensity = 0x10;   // bright foreground colours in 320x200
+inline constexpr std::uint8_t kPalette1 =
+    0x20;  // cyan, magenta, white instead of green, red, brown
 }  // namespace color_bit
 
 // Bits of the status register (3DAh).
@@ -64,14 +66,15 @@ inline constexpr std::uint64_t kClocksPerLine = 76;
 inline constexpr std::uint64_t kLinesPerFrame = 262;
 inline constexpr std::uint64_t kClocksPerFrame = kClocksPerLine * kLinesPerFrame;  // 19,912
 inline constexpr std::uint64_t kDisplayedLines = 200;
-inline constexpr std::uint64_t kDisplayedClocks = 56;      // of each displayed line; the rest is blanking
-inline constexpr std::uint64_t kRetraceFirstLine = 224;    // vertical retrace: lines 224..239
+inline constexpr std::uint64_t kDisplayedClocks =
+    56;  // of each displayed line; the rest is blanking
+inline constexpr std::uint64_t kRetraceFirstLine = 224;  // vertical retrace: lines 224..239
 inline constexpr std::uint64_t kRetraceLines = 16;
 
 inline constexpr std::size_t kVideoMemorySize = 16 * 1024;
 
 class Adapter {
-public:
+  public:
     Adapter();
 
     // Port access; `now` is the machine's clock, which decides the status bits.
@@ -84,7 +87,9 @@ public:
     static std::uint64_t next_retrace_start(std::uint64_t t);  // strictly after t
     static std::uint64_t next_blank_start(std::uint64_t t);    // strictly after t: bit 0 rises
 
-    std::uint8_t read_memory(std::uint32_t offset) const { return memory_[offset % kVideoMemorySize]; }
+    std::uint8_t read_memory(std::uint32_t offset) const {
+        return memory_[offset % kVideoMemorySize];
+    }
     void write_memory(std::uint32_t offset, std::uint8_t v);
     const std::array<std::uint8_t, kVideoMemorySize>& memory() const { return memory_; }
 
@@ -96,7 +101,7 @@ public:
     // Counts every change that can alter the picture, so a host can present only when it changed.
     std::uint64_t generation() const { return generation_; }
 
-private:
+  private:
     std::array<std::uint8_t, kVideoMemorySize> memory_{};
     std::array<std::uint8_t, crtc::kCount> crtc_{};
     std::uint8_t crtc_index_ = 0;

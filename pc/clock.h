@@ -1,13 +1,15 @@
-// Virtual time of the model: periods of the timer's 1,193,180 Hz input clock, and what derives from it.
+// Virtual time of the model: periods of the timer's 1,193,180 Hz input clock, and what derives from
+// it.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
 
-inline constexpr std::uint64_t kTimerHz = 1'193'180;        // timer input clock, clocks per second
-inline constexpr std::uint64_t kClocksPerTick = 65'536;     // one BIOS timer tick (about 18.2 a second)
-inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;     // BIOS tick counter wraps at midnight
+inline constexpr std::uint64_t kTimerHz = 1'193'180;  // timer input clock, clocks per second
+inline constexpr std::uint64_t kClocksPerTick =
+    65'536;  // one BIOS timer tick (about 18.2 a second)
+inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // BIOS tick counter wraps at midnight
 
 struct TimeOfDay {
     int hours = 0;
@@ -17,13 +19,15 @@ struct TimeOfDay {
 };
 
 // Converts between clocks and human units; the clock itself is owned by the Machine.
-constexpr std::uint64_t clocks_from_ms(std::uint64_t ms) { return ms * kTimerHz / 1000; }
+constexpr std::uint64_t clocks_from_ms(std::uint64_t ms) {
+    return ms * kTimerHz / 1000;
+}
 constexpr double seconds_from_clocks(std::uint64_t clocks) {
     return static_cast<double>(clocks) / static_cast<double>(kTimerHz);
 }
 
 class Clock {
-public:
+  public:
     // start_seconds: time of day when the machine is switched on (0..86399).
     explicit Clock(std::uint32_t start_seconds = 0);
 
@@ -31,11 +35,12 @@ public:
     // Only the Machine moves time, and only forward.
     void set_now(std::uint64_t t);
 
-    // BIOS tick count since midnight (what 0040:006C holds), from the start time and elapsed clocks.
+    // BIOS tick count since midnight (what 0040:006C holds), from the start time and elapsed
+    // clocks.
     std::uint32_t ticks_since_midnight() const;
     TimeOfDay time_of_day() const;
 
-private:
+  private:
     std::uint64_t now_ = 0;
     std::uint64_t start_clocks_ = 0;  // clocks since midnight at power-on
 };

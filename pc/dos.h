@@ -17,7 +17,7 @@ struct ProgramExit {
 };
 
 class Dos {
-public:
+  public:
     explicit Dos(Machine& m);
 
     // Character output to the console (standard output unless the host redirects it).
@@ -35,7 +35,7 @@ public:
     TimeOfDay get_time() const;
     [[noreturn]] void exit(int status);
 
-private:
+  private:
     Machine& m_;
     Sink sink_;
     int pending_scan_ = -1;  // second byte of an extended key

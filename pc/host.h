@@ -6,7 +6,7 @@ namespace pc {
 class Machine;
 
 class Host {
-public:
+  public:
     virtual ~Host() = default;
     // Called on the game's thread at the start of every vertical retrace of virtual time (once a
     // frame, 59.92 times a virtual second) and never elsewhere. The host hands over input due by
@@ -17,7 +17,7 @@ public:
 
 // A host that does nothing: for tests that drive the machine directly.
 class NullHost final : public Host {
-public:
+  public:
     void on_retrace(Machine&) override {}
 };
 

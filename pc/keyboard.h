@@ -16,7 +16,7 @@ inline constexpr std::uint64_t kRepeatDelayClocks = 596'590;   // 500 ms
 inline constexpr std::uint64_t kRepeatPeriodClocks = 109'466;  // 1 / 10.9 s
 
 class Keyboard {
-public:
+  public:
     explicit Keyboard(BiosData& bios);
 
     // From the host: a key goes down or up at the machine's current time `now`.
@@ -39,7 +39,7 @@ public:
     std::uint16_t peek_key() const;  // 0 when empty
     std::uint16_t read_key();        // 0 when empty; removes the key
 
-private:
+  private:
     void store(std::uint16_t word);  // dropped when the ring is full
     void make(Scan s, bool repeat);
 

@@ -28,14 +28,14 @@ struct MachineConfig {
 
 // Something that must act at a moment of virtual time (the music player of the services).
 class TimedDevice {
-public:
+  public:
     virtual ~TimedDevice() = default;
     virtual std::uint64_t next_due() const = 0;  // UINT64_MAX when idle
     virtual void fire(std::uint64_t now) = 0;    // called once time has reached next_due()
 };
 
 class Machine {
-public:
+  public:
     Machine(const MachineConfig& config, Host& host);
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
@@ -67,6 +67,8 @@ public:
     void remove_device(TimedDevice& d);
 
     const MachineConfig& config() const { return config_; }
+    // The cost table charge() is given its clocks from.
+    const WorkCosts& costs() const { return kWorkCosts; }
 
     Clock clock;
     BiosData bios;
@@ -78,13 +80,19 @@ public:
     VideoBios video;
     Dos dos;
 
-private:
+  private:
+    void on_tick();
+    double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
+
     MachineConfig config_;
     Host& host_;
     std::vector<TimedDevice*> devices_;
     double charge_carry_ = 0;
     std::uint8_t last_status_ = 0xFF;
     bool status_read_last_ = false;
+    std::uint64_t last_status_time_ = 0;  // when 3DAh was last read
+    std::uint64_t next_tick_ = 0;         // clock of the next BIOS timer tick
+    bool advancing_ = false;              // inside advance_to: work charged meanwhile is free
 };
 
 }  // namespace pc

@@ -20,7 +20,7 @@ struct SpeakerEvent {
 };
 
 class Speaker {
-public:
+  public:
     std::uint8_t port61() const { return port61_; }
     void write_port61(std::uint8_t v, std::uint64_t now, double timer_frequency);
     // The timer's channel 2 was reloaded; `restart` as in SpeakerEvent.
@@ -34,7 +34,7 @@ public:
     // Hands the timeline so far to a consumer (the audio device, a WAV writer) and forgets it.
     std::vector<SpeakerEvent> drain();
 
-private:
+  private:
     void emit(std::uint64_t now, double f, bool restart);
 
     std::uint8_t port61_ = 0;

@@ -11,7 +11,7 @@ inline constexpr std::uint16_t kTimerControl = 0x43;
 }  // namespace port
 
 class Timer {
-public:
+  public:
     // Returns true when the write loaded a new channel-2 count (the output wave restarts).
     bool write_port(std::uint16_t p, std::uint8_t v);
     std::uint8_t read_port(std::uint16_t p);
@@ -21,7 +21,7 @@ public:
     double channel2_frequency() const;
     int channel2_mode() const { return mode_; }
 
-private:
+  private:
     std::uint16_t divisor_ = 0;
     std::uint8_t low_byte_ = 0;
     bool expect_high_ = false;  // low byte then high byte

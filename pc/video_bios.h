@@ -1,7 +1,9 @@
-// The BIOS video service: mode set-up as the BIOS does it, mode query, page, cursor and colour select.
+// The BIOS video service: mode set-up as the BIOS does it, mode query, page, cursor and colour
+// select.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace pc {
 
@@ -15,14 +17,14 @@ struct VideoModeInfo {
 };
 
 class VideoBios {
-public:
+  public:
     VideoBios(Adapter& adapter, BiosData& bios);
 
-    // Sets mode 0-6 on the colour adapter: programs the 6845 and the mode and colour registers as the
-    // BIOS would, clears video memory, updates the BIOS mode bytes (0040:0049 to 0040:0066) and makes
-    // the colour adapter the active display. Mode 7 makes the monochrome adapter the active display
-    // (0040:0063 = 3B4h); the colour adapter's picture is then not shown. When the equipment word says
-    // monochrome, every mode request sets mode 7, as the BIOS does.
+    // Sets mode 0-6 on the colour adapter: programs the 6845 and the mode and colour registers as
+    // the BIOS would, clears video memory, updates the BIOS mode bytes (0040:0049 to 0040:0066) and
+    // makes the colour adapter the active display. Mode 7 makes the monochrome adapter the active
+    // display (0040:0063 = 3B4h); the colour adapter's picture is then not shown. When the
+    // equipment word says monochrome, every mode request sets mode 7, as the BIOS does.
     void set_mode(int mode);
     VideoModeInfo current_mode() const;
     void select_page(int page);
@@ -36,10 +38,14 @@ public:
 
     bool colour_display_active() const { return colour_active_; }
 
-private:
+    // Called at the start of every service call; the Machine charges its bios_call cost here.
+    void set_call_hook(std::function<void()> hook) { on_call_ = std::move(hook); }
+
+  private:
     Adapter& adapter_;
     BiosData& bios_;
     bool colour_active_ = true;
+    std::function<void()> on_call_;
 };
 
 }  // namespace pc

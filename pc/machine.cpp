@@ -1,0 +1,242 @@
+// The machine: power-on state, the memory and port maps, and the clock that moves all of time.
+#include "pc/machine.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "pc/font.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::uint32_t kBiosDataStart = 0x00400;
+constexpr std::uint32_t kBiosDataEnd = 0x00500;
+constexpr std::uint32_t kVideoStart = 0xB8000;
+constexpr std::uint32_t kVideoEnd = 0xC0000;  // the 16 KiB appear twice in the 32 KiB window
+constexpr std::uint32_t kFontStart = std::uint32_t{kFontSegment} * 16 + kFontOffset;
+constexpr std::uint32_t kFontEnd = kFontStart + 128 * 8;
+constexpr std::uint32_t kAddressMask = 0xFFFFF;  // 20 address lines
+
+constexpr std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
+    return (std::uint32_t{segment} * 16 + offset) & kAddressMask;
+}
+
+// equipment word: one diskette drive (bit 0) and the initial video mode (bits 4-5)
+constexpr std::uint16_t equipment_for(StartMode m) {
+    switch (m) {
+        case StartMode::Colour40:
+            return 0x0011;
+        case StartMode::Monochrome:
+            return 0x0031;
+        case StartMode::Colour80:
+            break;
+    }
+    return 0x0021;
+}
+
+constexpr int video_mode_for(StartMode m) {
+    switch (m) {
+        case StartMode::Colour40:
+            return 1;
+        case StartMode::Monochrome:
+            return 7;
+        case StartMode::Colour80:
+            break;
+    }
+    return 3;
+}
+
+constexpr std::uint16_t kCrtPortColour = 0x3D4;
+constexpr std::uint16_t kCrtPortMono = 0x3B4;
+
+// Clears a flag when it leaves scope, also when the host ends the run by throwing.
+class FlagGuard {
+  public:
+    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagGuard() { flag_ = false; }
+    FlagGuard(const FlagGuard&) = delete;
+    FlagGuard& operator=(const FlagGuard&) = delete;
+
+  private:
+    bool& flag_;
+};
+
+}  // namespace
+
+Machine::Machine(const MachineConfig& config, Host& host)
+    : clock(config.start_seconds),
+      keyboard(bios),
+      video(adapter, bios),
+      dos(*this),
+      config_(config),
+      host_(host) {
+    bios.write16(bda::kEquipment, equipment_for(config.start_mode));
+    bios.write16(bda::kCrtPort,
+                 config.start_mode == StartMode::Monochrome ? kCrtPortMono : kCrtPortColour);
+    bios.write16(bda::kKbdHead, bda::kKbdBuffer);
+    bios.write16(bda::kKbdTail, bda::kKbdBuffer);
+    bios.write32(bda::kTickCount, clock.ticks_since_midnight());
+    // The power-on time is rarely on a tick boundary.
+    const std::uint64_t start = std::uint64_t{config.start_seconds % 86'400} * kTimerHz;
+    next_tick_ = kClocksPerTick - start % kClocksPerTick;
+    video.set_mode(video_mode_for(config.start_mode));
+    video.set_call_hook([this] { charge(costs().bios_call); });
+}
+
+std::uint8_t Machine::peek(std::uint16_t segment, std::uint16_t offset) const {
+    const std::uint32_t a = linear(segment, offset);
+    if (a >= kBiosDataStart && a < kBiosDataEnd) {
+        return bios.read8(static_cast<std::uint16_t>(a - kBiosDataStart));
+    }
+    if (a >= kVideoStart && a < kVideoEnd) return adapter.read_memory(a - kVideoStart);
+    if (a >= kFontStart && a < kFontEnd) {
+        const std::uint32_t i = a - kFontStart;
+        return glyph(static_cast<std::uint8_t>(i / 8))[i % 8];
+    }
+    return 0xFF;
+}
+
+void Machine::poke(std::uint16_t segment, std::uint16_t offset, std::uint8_t v) {
+    const std::uint32_t a = linear(segment, offset);
+    if (a >= kBiosDataStart && a < kBiosDataEnd) {
+        bios.write8(static_cast<std::uint16_t>(a - kBiosDataStart), v);
+    } else if (a >= kVideoStart && a < kVideoEnd) {
+        adapter.write_memory(a - kVideoStart, v);
+    }
+}
+
+std::uint16_t Machine::peek16(std::uint16_t segment, std::uint16_t offset) const {
+    return static_cast<std::uint16_t>(peek(segment, offset) |
+                                      peek(segment, static_cast<std::uint16_t>(offset + 1)) << 8);
+}
+
+void Machine::poke16(std::uint16_t segment, std::uint16_t offset, std::uint16_t v) {
+    poke(segment, offset, static_cast<std::uint8_t>(v & 0xFF));
+    poke(segment, static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(v >> 8));
+}
+
+double Machine::speaker_frequency() const {
+    return timer.channel2_mode() == 3 ? timer.channel2_frequency() : 0.0;
+}
+
+std::uint8_t Machine::in(std::uint16_t p) {
+    charge(costs().port_access);
+    switch (p) {
+        case port::kStatus: {
+            // A second read in the same state of the beam would see the same bits: go straight
+            // to their next change instead of spinning.
+            if (status_read_last_ && !advancing_ &&
+                Adapter::next_status_change(last_status_time_) > now()) {
+                advance_to(Adapter::next_status_change(now()));
+            }
+            last_status_ = adapter.read_port(p, now());
+            last_status_time_ = now();
+            status_read_last_ = true;
+            return last_status_;
+        }
+        case port::kCrtcIndex:
+        case port::kCrtcData:
+        case port::kModeControl:
+        case port::kColorSelect:
+            return adapter.read_port(p, now());
+        case port::kTimerChannel2:
+        case port::kTimerControl:
+            return timer.read_port(p);
+        case port::kSystemControl:
+            return speaker.port61();
+        default:
+            return 0xFF;
+    }
+}
+
+void Machine::out(std::uint16_t p, std::uint8_t v) {
+    charge(costs().port_access);
+    switch (p) {
+        case port::kCrtcIndex:
+        case port::kCrtcData:
+        case port::kModeControl:
+        case port::kColorSelect:
+            adapter.write_port(p, v);
+            break;
+        case port::kTimerControl:
+            timer.write_port(p, v);
+            speaker.timer_changed(now(), speaker_frequency(), false);
+            break;
+        case port::kTimerChannel2:
+            if (timer.write_port(p, v)) speaker.timer_changed(now(), speaker_frequency(), true);
+            break;
+        case port::kSystemControl:
+            speaker.write_port61(v, now(), speaker_frequency());
+            break;
+        default:
+            break;
+    }
+}
+
+void Machine::on_tick() {
+    std::uint32_t ticks = bios.read32(bda::kTickCount) + 1;
+    if (ticks >= kTicksPerDay) {
+        ticks = 0;
+        bios.write8(bda::kMidnight, 1);
+    }
+    bios.write32(bda::kTickCount, ticks);
+}
+
+void Machine::advance_to(std::uint64_t t) {
+    if (advancing_) return;  // work done by a device or the host while time passes is free
+    FlagGuard guard(advancing_);
+    while (now() < t) {
+        const std::uint64_t retrace = Adapter::next_retrace_start(now());
+        std::uint64_t step = std::min({t, next_tick_, keyboard.next_repeat(), retrace});
+        for (const TimedDevice* d : devices_) step = std::min(step, d->next_due());
+        clock.set_now(step);
+
+        if (step == next_tick_) {
+            on_tick();
+            next_tick_ += kClocksPerTick;
+        }
+        if (keyboard.next_repeat() <= step) keyboard.repeat_due(step);
+        // A device may add or remove devices when it fires: walk a copy.
+        if (!devices_.empty()) {
+            const std::vector<TimedDevice*> due = devices_;
+            for (TimedDevice* d : due) {
+                if (d->next_due() <= step &&
+                    std::find(devices_.begin(), devices_.end(), d) != devices_.end()) {
+                    d->fire(step);
+                }
+            }
+        }
+        if (step == retrace) host_.on_retrace(*this);
+    }
+}
+
+void Machine::charge(std::uint32_t clocks) {
+    if (advancing_) return;
+    const double scaled = static_cast<double>(clocks) * config_.cost_scale + charge_carry_;
+    const double whole = std::floor(scaled);
+    charge_carry_ = scaled - whole;
+    if (whole >= 1.0) advance(static_cast<std::uint64_t>(whole));
+}
+
+void Machine::wait_retrace() {
+    advance_to(Adapter::next_retrace_start(now()));
+}
+
+void Machine::wait_blank() {
+    advance_to(Adapter::next_blank_start(now()));
+}
+
+void Machine::idle() {
+    wait_retrace();
+}
+
+void Machine::add_device(TimedDevice& d) {
+    if (std::find(devices_.begin(), devices_.end(), &d) == devices_.end()) devices_.push_back(&d);
+}
+
+void Machine::remove_device(TimedDevice& d) {
+    std::erase(devices_, &d);
+}
+
+}  // namespace pc

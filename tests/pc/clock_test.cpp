@@ -1,0 +1,86 @@
+// The clock: time of day and the BIOS tick count from the power-on time, and their wrap at
+// midnight.
+#include "pc/clock.h"
+
+#include <gtest/gtest.h>
+
+#include "pc/machine.h"
+
+namespace {
+
+struct TimeCase {
+    std::uint32_t start_seconds;
+    std::uint64_t elapsed;
+    pc::TimeOfDay expected;
+};
+
+TEST(Clock, TimeOfDayFromStartAndElapsedClocks) {
+    const TimeCase cases[] = {
+        {0, 0, {0, 0, 0, 0}},
+        {3661, 0, {1, 1, 1, 0}},
+        {0, pc::kTimerHz / 2, {0, 0, 0, 50}},
+        {59, pc::kTimerHz, {0, 1, 0, 0}},
+        {86'399, pc::kTimerHz / 4, {23, 59, 59, 25}},
+    };
+    for (const TimeCase& c : cases) {
+        pc::Clock clock(c.start_seconds);
+        clock.set_now(c.elapsed);
+        const pc::TimeOfDay t = clock.time_of_day();
+        EXPECT_EQ((std::array{t.hours, t.minutes, t.seconds, t.hundredths}),
+                  (std::array{c.expected.hours, c.expected.minutes, c.expected.seconds,
+                              c.expected.hundredths}))
+            << "start " << c.start_seconds << " elapsed " << c.elapsed;
+    }
+}
+
+TEST(Clock, TimeOfDayWrapsAtMidnight) {
+    pc::Clock clock(86'399);
+    clock.set_now(2 * pc::kTimerHz);
+    const pc::TimeOfDay t = clock.time_of_day();
+    EXPECT_EQ(t.hours, 0);
+    EXPECT_EQ(t.minutes, 0);
+    EXPECT_EQ(t.seconds, 1);  // 86399 s + 2 s
+}
+
+TEST(Clock, TimeNeverGoesBack) {
+    pc::Clock clock;
+    clock.set_now(100);
+    EXPECT_THROW(clock.set_now(99), std::logic_error);
+}
+
+TEST(TickCounter, CountsOneTickPer65536ClocksFromTheStartTime) {
+    pc::NullHost host;
+    pc::Machine m({pc::StartMode::Colour80, 3600, 1.0}, host);
+    const std::uint32_t at_start = m.bios.read32(pc::bda::kTickCount);
+    EXPECT_EQ(at_start, 3600u * pc::kTimerHz / pc::kClocksPerTick);
+    // The first tick comes at the next boundary of the day's tick grid, not 65536 clocks on.
+    const std::uint64_t phase = (3600u * pc::kTimerHz) % pc::kClocksPerTick;
+    m.advance_to(pc::kClocksPerTick - phase - 1);
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start);
+    m.advance(1);
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start + 1);
+    m.advance(10 * pc::kClocksPerTick);
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start + 11);
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), m.clock.ticks_since_midnight());
+}
+
+TEST(TickCounter, WrapsAtMidnightAndSetsTheRolloverByte) {
+    pc::NullHost host;
+    pc::Machine m({pc::StartMode::Colour80, 86'399, 1.0}, host);
+    EXPECT_EQ(m.bios.read8(pc::bda::kMidnight), 0);
+    m.advance(2 * pc::kTimerHz);
+    EXPECT_LT(m.bios.read32(pc::bda::kTickCount), 40u);
+    EXPECT_EQ(m.bios.read8(pc::bda::kMidnight), 1);
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), m.clock.ticks_since_midnight());
+}
+
+TEST(TickCounter, FollowsAGameWrite) {
+    pc::NullHost host;
+    pc::Machine m({}, host);
+    m.poke16(0x40, pc::bda::kTickCount, 0x00FF);
+    m.poke16(0x40, pc::bda::kTickCount + 2, 0);
+    m.advance(pc::kClocksPerTick);
+    EXPECT_EQ(m.peek16(0x40, pc::bda::kTickCount), 0x0100);
+}
+
+}  // namespace
