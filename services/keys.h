@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -20,10 +21,17 @@ inline constexpr int kTrapDown = 14;
 
 enum class Trap { On, Off, Stop };
 
+// A press of a trapped key whose trap is on or stopped never reaches the key ring; it is pending
+// until its handler runs (several presses count once). Handlers run at check points (the start of
+// every service call) while their trap is on, one at a time: pending keys in the order they were
+// first pressed, no handler while another runs (a press meanwhile runs it once more after) and none
+// while input_line collects an answer (they run once the answer is complete).
 class Keys {
-public:
+  public:
     Keys(Context& ctx, Screen& screen);
     ~Keys();
+    Keys(const Keys&) = delete;
+    Keys& operator=(const Keys&) = delete;
 
     // "" when no key waits, else one character, or "\0" and the scan code for extended keys.
     std::string read_key();
@@ -32,23 +40,26 @@ public:
     std::string input_line(std::string_view prompt, bool stay_on_line = false);
 
     void bind_trap(int key, std::function<void()> handler);
+    // Off drops a pending press; Stop keeps it until On.
     void trap_key(int key, Trap state);
     // Runs the handlers of pending keys whose traps are on (each with its trap held meanwhile).
     void check_point();
 
-private:
+  private:
     struct TrapSlot {
         std::function<void()> handler;
         Trap state = Trap::Off;
         bool pending = false;
-        bool running = false;
+        std::uint64_t arrival = 0;  // order of the press that made it pending
     };
     bool on_key(pc::Scan s);
 
     Context& ctx_;
     Screen& screen_;
     std::array<TrapSlot, 15> traps_{};
+    std::uint64_t arrivals_ = 0;
     bool in_input_ = false;
+    bool running_ = false;  // a handler is running
 };
 
 }  // namespace services
