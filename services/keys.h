@@ -40,7 +40,7 @@ class Keys {
     std::string input_line(std::string_view prompt, bool stay_on_line = false);
 
     void bind_trap(int key, std::function<void()> handler);
-    // Off drops a pending press; Stop keeps it until On.
+    // Off drops a pending press; Stop keeps it until On, and it runs at the next service call.
     void trap_key(int key, Trap state);
     // Runs the handlers of pending keys whose traps are on (each with its trap held meanwhile).
     void check_point();

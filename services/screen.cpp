@@ -71,7 +71,7 @@ void Screen::set_graphics_mode(ScreenMode mode) {
     ctx_.pen = {160, 100};
     row_ = 1;
     column_ = 1;
-    if (!graphics_) blank_rows(1, kRows);
+    // The BIOS has cleared the screen to blanks of white on black, the colours we start from.
     if (key_line_) draw_key_line();
     sync_cursor();
 }
