@@ -1,0 +1,142 @@
+// The machine: power-on state, the memory map, work charges and their scaling.
+#include "pc/machine.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <numeric>
+#include <vector>
+
+#include "pc/font.h"
+
+namespace {
+
+TEST(PowerOn, StateFollowsTheStartMode) {
+    struct Case {
+        pc::StartMode start;
+        std::uint8_t equipment_bits;
+        std::uint16_t crt_port;
+        int mode;
+        int columns;
+        bool colour;
+    };
+    const Case cases[] = {
+        {pc::StartMode::Colour80, 0x20, 0x3D4, 3, 80, true},
+        {pc::StartMode::Colour40, 0x10, 0x3D4, 1, 40, true},
+        {pc::StartMode::Monochrome, 0x30, 0x3B4, 7, 80, false},
+    };
+    for (const Case& c : cases) {
+        pc::NullHost host;
+        pc::Machine m({c.start, 0, 1.0}, host);
+        const int start = static_cast<int>(c.start);
+        EXPECT_EQ(m.peek(0x0000, 0x0410) & 0x30, c.equipment_bits) << "start mode " << start;
+        EXPECT_EQ(m.peek16(0x0040, 0x0063), c.crt_port) << "start mode " << start;
+        EXPECT_EQ(m.video.current_mode().mode, c.mode) << "start mode " << start;
+        EXPECT_EQ(m.video.current_mode().columns, c.columns) << "start mode " << start;
+        EXPECT_EQ(m.video.colour_display_active(), c.colour) << "start mode " << start;
+        EXPECT_EQ(m.peek16(0x40, pc::bda::kKbdHead), 0x1E);
+        EXPECT_EQ(m.peek16(0x40, pc::bda::kKbdTail), 0x1E);
+    }
+}
+
+TEST(Memory, MapsBiosDataVideoMemoryAndFont) {
+    pc::NullHost host;
+    pc::Machine m({}, host);
+    m.poke(0x0000, 0x0417, 0x40);  // one byte, two names
+    EXPECT_EQ(m.bios.read8(pc::bda::kKbdFlags), 0x40);
+    m.poke16(0xB800, 0x0000, 0xDE1F);
+    EXPECT_EQ(m.adapter.read_memory(0), 0x1F);
+    EXPECT_EQ(m.adapter.read_memory(1), 0xDE);
+    EXPECT_EQ(m.peek(0xBC00, 0x0001), 0xDE);  // the 16 KiB repeat above themselves
+    m.poke(0xB800, 0x3FFF, 0x55);
+    EXPECT_EQ(m.peek(0xB000, 0xBFFF), 0x55);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(
+            m.peek(pc::kFontSegment, static_cast<std::uint16_t>(pc::kFontOffset + 8 * 'A' + i)),
+            pc::glyph('A')[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(m.peek(0x1000, 0), 0xFF);  // nothing there
+    m.poke(0x1000, 0, 0);
+    EXPECT_EQ(m.peek(0x1000, 0), 0xFF);
+}
+
+TEST(Font, DrawnCharactersAreThereAndOthersBlank) {
+    for (int c = 33; c < 127; ++c) {
+        const pc::Glyph& g = pc::glyph(static_cast<std::uint8_t>(c));
+        EXPECT_NE(std::accumulate(g.begin(), g.end(), 0), 0) << "character " << c;
+    }
+    EXPECT_EQ(pc::glyph(' '), pc::Glyph{});
+    EXPECT_EQ(pc::glyph(1), pc::Glyph{});
+    EXPECT_EQ(pc::glyph(222), pc::Glyph({0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F}));
+    EXPECT_NE(pc::glyph('O'), pc::glyph('0'));
+    EXPECT_NE(pc::glyph('l'), pc::glyph('1'));
+}
+
+TEST(Charge, ScalesAndCarriesFractions) {
+    struct Case {
+        double scale;
+        std::uint32_t clocks;
+        int times;
+        std::uint64_t elapsed;
+    };
+    const Case cases[] = {
+        {1.0, 40, 3, 120}, {2.5, 40, 1, 100}, {0.25, 1, 8, 2},  // quarters add up to whole clocks
+        {0.3, 10, 10, 30}, {0.0, 1000, 5, 0},
+    };
+    for (const Case& c : cases) {
+        pc::NullHost host;
+        pc::Machine m({pc::StartMode::Colour80, 0, c.scale}, host);
+        const std::uint64_t t0 = m.now();
+        for (int i = 0; i < c.times; ++i) m.charge(c.clocks);
+        EXPECT_EQ(m.now() - t0, c.elapsed) << "scale " << c.scale << " clocks " << c.clocks;
+    }
+}
+
+TEST(Charge, PortsAndServiceCallsAreCharged) {
+    pc::NullHost host;
+    pc::Machine m({pc::StartMode::Colour80, 0, 2.0}, host);
+    const std::uint64_t t0 = m.now();
+    m.out(pc::port::kCrtcIndex, 2);
+    m.in(pc::port::kSystemControl);
+    EXPECT_EQ(m.now() - t0, 2 * 2 * pc::kWorkCosts.port_access);
+    const std::uint64_t t1 = m.now();
+    m.video.current_mode();
+    EXPECT_EQ(m.now() - t1, 2 * pc::kWorkCosts.bios_call);
+}
+
+// Something that fires every 1000 clocks, as the music player does on the timer.
+class Metronome : public pc::TimedDevice {
+  public:
+    std::uint64_t next_due() const override { return next; }
+    void fire(std::uint64_t now) override {
+        fired.push_back(now);
+        next += 1000;
+    }
+    std::uint64_t next = 1000;
+    std::vector<std::uint64_t> fired;
+};
+
+TEST(TimedDevices, FireAtTheirTimesUntilRemoved) {
+    pc::NullHost host;
+    pc::Machine m({}, host);
+    Metronome d;
+    m.add_device(d);
+    m.advance_to(3500);
+    EXPECT_EQ(d.fired, (std::vector<std::uint64_t>{1000, 2000, 3000}));
+    m.remove_device(d);
+    m.advance_to(10'000);
+    EXPECT_EQ(d.fired.size(), 3u);
+}
+
+TEST(Performance, AnIdleFrameIsCheap) {
+    pc::NullHost host;
+    pc::Machine m({}, host);
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int kFrames = 60 * 1000;  // 1000 virtual seconds
+    for (int i = 0; i < kFrames; ++i) m.wait_retrace();
+    const double real =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(real, 1.0) << "1000 virtual seconds of idle frames took " << real << " s";
+}
+
+}  // namespace
