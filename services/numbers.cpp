@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "services/screen.h"
@@ -43,6 +44,9 @@ std::string magnitude_text(float v) {
 }  // namespace
 
 std::string number_string(double v) {
+    // Beyond single precision the number shows as the largest one, with its sign.
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::fabs(v) > kLargest) v = std::copysign(kLargest, v);
     const auto f = static_cast<float>(v);
     if (f == 0) return " 0";
     return (std::signbit(f) ? "-" : " ") + magnitude_text(f);

@@ -36,6 +36,7 @@ TEST(TextNumbers, PrintFormatOfNumbers) {
         {1e-7, " .0000001 "},
         {1.5e-8, " 1.5E-08 "},
         {-32768, "-32768 "},
+        {-1e300, "-3.402823E+38 "},
         {-0.0, " 0 "},
     };
     for (const Case& c : cases) EXPECT_EQ(number_text(c.value), c.text) << "value " << c.value;
