@@ -1,0 +1,18 @@
+// The climbing game's program: runs the game on the PC model under the chosen host.
+#include "host/run.h"
+#include "services/services.h"
+#include "trog/game.h"
+
+int main(int argc, char** argv) {
+    const host::ProgramInfo info{
+        "trog",
+        "Climb the girders past the ape's barrels, rescue the lady and carry her home.",
+        "cursor keys walk and climb, F1 jumps; F3 sound on/off; F5 black, F7 grey, F9 white "
+        "background; or joystick A with its button",
+    };
+    return host::run(argc, argv, info, [](pc::Machine& m) {
+        services::Services s(m);
+        trog::Game g(m, s);
+        g.run();
+    });
+}
