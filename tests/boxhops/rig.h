@@ -1,0 +1,124 @@
+// A pyramid game on a machine without a host, with ways to set it up and to read the screen and sound.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "boxhops/game.h"
+#include "pc/font.h"
+
+namespace boxhops::test {
+
+using Screen = std::vector<int>;  // 320 x 200 colours, row by row
+
+struct Rig {
+    pc::NullHost host;
+    pc::Machine m{pc::MachineConfig{}, host};
+    services::Services s{m};
+    Game g{m, s};
+
+    Rig() { g.start_up(); }
+
+    void press(pc::Scan k) {
+        m.keyboard.press(k, m.now());
+        m.keyboard.release(k, m.now());
+    }
+
+    // The figures captured from the legend screen, then a level set up.
+    void start_level() {
+        press(pc::Scan::Space);
+        g.legend_screen();
+        g.start_game();
+    }
+
+    // Only the pyramid, with no figure on it.
+    void bare_pyramid() {
+        s.screen.clear_screen();
+        g.load_board();
+        g.draw_pyramid();
+    }
+
+    // Moves the standing player to a cell (erasing and redrawing it).
+    void stand(float row, float col) {
+        g.draw_player();
+        g.player_row = row;
+        g.player_col = col;
+        g.player_dcol = g.player_drow = 0;
+        g.draw_player();
+    }
+    void place_rock(float row, float col) {
+        g.put_figure(g.rock_image, kRockAt, g.rock_col, g.rock_row);
+        g.rock_row = row;
+        g.rock_col = col;
+        g.put_figure(g.rock_image, kRockAt, g.rock_col, g.rock_row);
+    }
+    void place_creature(float row, float col) {
+        g.put_figure(g.creature_image, kCreatureAt, g.creature_col, g.creature_row);
+        g.creature_row = row;
+        g.creature_col = col;
+        g.put_figure(g.creature_image, kCreatureAt, g.creature_col, g.creature_row);
+    }
+
+    // One half of a hop (or a non-hop key) as the main loop calls it.
+    void step(std::string_view key) {
+        g.key = std::string(key);
+        g.move_player();
+    }
+
+    int pixel(int x, int y) const { return s.draw.pixel(x, y); }
+    Screen screen() const {
+        Screen out;
+        out.reserve(320 * 200);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 320; ++x) out.push_back(s.draw.pixel(x, y));
+        return out;
+    }
+
+    // The characters of a text row from a column on, read back from the graphics screen's cells.
+    std::string text(int row, int column, int length) const {
+        std::string out;
+        for (int c = column; c < column + length; ++c) {
+            char found = '?';
+            for (int ch = 32; ch < 127 && found == '?'; ++ch) {
+                const pc::Glyph& glyph = pc::glyph(static_cast<std::uint8_t>(ch));
+                bool same = true;
+                for (int y = 0; y < 8 && same; ++y)
+                    for (int x = 0; x < 8 && same; ++x) {
+                        const bool ink = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
+                        same = ink == (pixel(8 * c - 8 + x, 8 * row - 8 + y) != 0);
+                    }
+                if (same) found = static_cast<char>(ch);
+            }
+            out += found;
+        }
+        return out;
+    }
+
+    // The tones started since the last call, in hertz, after letting the queue play out.
+    std::vector<double> tones() {
+        m.advance(20 * pc::kTimerHz);
+        std::vector<double> out;
+        for (const pc::SpeakerEvent& e : m.speaker.drain())
+            if (e.frequency > 0) out.push_back(e.frequency);
+        return out;
+    }
+};
+
+// The octave of a tone that plays the note whose octave-6 frequency is `top`.
+inline int octave_of(double hz, double top) {
+    return static_cast<int>(std::lround(6 - std::log2(top / hz)));
+}
+
+inline constexpr double kTopA = 7040, kTopC = 4186, kTopB = 7902, kTopG = 6272, kTopF = 5588;
+
+// How many pixels differ between two screens.
+inline int differences(const Screen& a, const Screen& b) {
+    int n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+}
+
+}  // namespace boxhops::test

@@ -1,0 +1,137 @@
+// Scores, the end of a level, the result screen and the answer to it.
+#include "rig.h"
+
+namespace boxhops::test {
+namespace {
+
+// Fills every cube of the level one by one, as landings would.
+void fill_all(Rig& rig) {
+    for (int r = 1; r <= 6; ++r)
+        for (int c = 7 - r; c <= 5 + r; c += 2) {
+            rig.g.player_row = static_cast<float>(r);
+            rig.g.player_col = static_cast<float>(c);
+            rig.g.fill_cube();
+        }
+}
+
+TEST(Scoring, LevelBonusIsCountedBeforeTheLevelRises) {
+    struct Case {
+        float level, score_before, score_after;
+    };
+    for (const Case& c : {Case{1, 2100, 3100}, Case{2, 7300, 9300}, Case{5, -500, 4500}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Rig rig;
+        rig.start_level();
+        rig.g.level = c.level;
+        rig.g.score = c.score_before;
+        rig.g.high_score = 1000;
+        rig.g.filled_count = kCubes;
+        rig.g.level_complete();
+        EXPECT_EQ(rig.g.score, c.score_after);
+        EXPECT_EQ(rig.g.level, c.level + 1);
+        EXPECT_EQ(rig.g.high_score, std::max(1000.0f, c.score_after));
+        EXPECT_EQ(rig.g.filled_count, 0);
+        EXPECT_FALSE(rig.s.screen.graphics()) << "40-column text before the legend screen";
+    }
+}
+
+TEST(Scoring, LevelEndPlaysThirtySixRisingPairs) {
+    Rig rig;
+    rig.start_level();
+    rig.tones();
+    rig.g.level_complete();
+    const auto tones = rig.tones();
+    ASSERT_EQ(tones.size(), 72u);
+    const std::array<int, 18> octaves{0, 1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6};
+    for (std::size_t i = 0; i < 36; ++i) {
+        EXPECT_EQ(octave_of(tones[2 * i], kTopC), octaves[i % 18]) << "C of pair " << i;
+        EXPECT_NEAR(tones[2 * i + 1] / tones[2 * i], 4699.0 / 4186.0, 0.01) << "D of pair " << i;
+    }
+}
+
+TEST(Scoring, ResultScreenShowsTheLinesInTheNumberFormat) {
+    Rig rig;
+    rig.start_level();
+    rig.g.high_score = 3100;
+    rig.g.score = -200;
+    rig.g.filled_count = 5;
+    rig.g.level = 3;
+    rig.press(pc::Scan::N);
+    EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
+    EXPECT_EQ(rig.text(4, 9, 17), "HIGH SCORE: 3100 ");
+    EXPECT_EQ(rig.text(8, 9, 21), "YOU SCORED-200 POINTS");
+    EXPECT_EQ(rig.text(10, 9, 20), "YOU FILLED 5 SQUARES");
+    EXPECT_EQ(rig.text(12, 9, 20), "YOU WERE AT LEVEL 3 ");
+    EXPECT_EQ(rig.text(18, 4, 32), "DO YOU WISH TO PLAY AGAIN (Y/N)?");
+}
+
+TEST(Scoring, OnlyYOrNAnswersAndYStartsAFreshGameKeepingTheHighScore) {
+    Rig rig;
+    rig.start_level();
+    rig.g.high_score = 5000;
+    rig.g.score = 4200;
+    rig.g.level = 4;
+    rig.g.filled_count = 7;
+    rig.g.creature_speed = 0.5f;
+    rig.g.game_ended = 1;
+    for (pc::Scan k : {pc::Scan::A, pc::Scan::Space, pc::Scan::Enter, pc::Scan::U, pc::Scan::Y})
+        rig.press(k);
+    EXPECT_EQ(rig.g.end_of_game(), Phase::Play);
+    EXPECT_EQ(rig.g.score, 0);
+    EXPECT_EQ(rig.g.level, 1);
+    EXPECT_EQ(rig.g.filled_count, 0);
+    EXPECT_EQ(rig.g.creature_speed, 0.25f);
+    EXPECT_EQ(rig.g.game_ended, 0);
+    EXPECT_EQ(rig.g.high_score, 5000);
+}
+
+TEST(Scoring, AGameOverTwoLevelsWithARideBelowZero) {
+    // Level 1 filled, then on level 2 five cubes and more rides than fills, then a new game that
+    // scores less: the result screens keep the best score and count the last level's cubes only.
+    Rig rig;
+    rig.start_level();
+    fill_all(rig);
+    EXPECT_EQ(rig.g.score, 2100);
+    rig.g.level_complete();
+    EXPECT_EQ(rig.g.score, 3100);
+    EXPECT_EQ(rig.g.high_score, 3100);
+    rig.press(pc::Scan::Space);
+    rig.g.legend_screen();
+    rig.g.start_game();
+    for (float col : {5.0f, 7.0f}) {
+        rig.g.player_row = 2;
+        rig.g.player_col = col;
+        rig.g.fill_cube();
+    }
+    EXPECT_EQ(rig.g.score, 3500);
+    EXPECT_EQ(rig.g.high_score, 3500);
+    for (int ride = 0; ride < 3; ++ride) {
+        rig.stand(6, 11);
+        rig.step("I");
+        rig.step("");
+    }
+    EXPECT_EQ(rig.g.score, 2900);
+    EXPECT_EQ(rig.g.high_score, 3500);
+
+    rig.press(pc::Scan::Y);
+    ASSERT_EQ(rig.g.end_of_game(), Phase::Play);
+    EXPECT_EQ(rig.text(10, 9, 20), "YOU FILLED 2 SQUARES");
+    rig.g.start_game();
+    rig.g.fill_cube();  // the top cube
+    rig.stand(6, 1);
+    rig.step("U");
+    rig.step("");  // the left elevator
+    rig.stand(6, 1);
+    rig.step("U");
+    rig.step("");
+    EXPECT_EQ(rig.g.score, -100);
+    rig.press(pc::Scan::N);
+    EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
+    EXPECT_EQ(rig.text(4, 9, 17), "HIGH SCORE: 3500 ");
+    EXPECT_EQ(rig.text(8, 9, 21), "YOU SCORED-100 POINTS");
+    EXPECT_EQ(rig.text(10, 9, 20), "YOU FILLED 1 SQUARES");
+    EXPECT_EQ(rig.text(12, 9, 20), "YOU WERE AT LEVEL 1 ");
+}
+
+}  // namespace
+}  // namespace boxhops::test
