@@ -121,20 +121,22 @@ double Machine::speaker_frequency() const {
 }
 
 std::uint8_t Machine::in(std::uint16_t p) {
+    if (p == port::kStatus) {
+        // A second read in the same state of the beam would see the same bits: go straight to
+        // their next change instead of spinning. The port's cost and the skip are one step.
+        std::uint64_t t = now() + scaled_clocks(costs().port_access);
+        if (status_read_last_ && !advancing_ &&
+            Adapter::next_status_change(last_status_time_) > t) {
+            t = Adapter::next_status_change(t);
+        }
+        advance_to(t);
+        last_status_ = adapter.read_port(p, now());
+        last_status_time_ = now();
+        status_read_last_ = true;
+        return last_status_;
+    }
     charge(costs().port_access);
     switch (p) {
-        case port::kStatus: {
-            // A second read in the same state of the beam would see the same bits: go straight
-            // to their next change instead of spinning.
-            if (status_read_last_ && !advancing_ &&
-                Adapter::next_status_change(last_status_time_) > now()) {
-                advance_to(Adapter::next_status_change(now()));
-            }
-            last_status_ = adapter.read_port(p, now());
-            last_status_time_ = now();
-            status_read_last_ = true;
-            return last_status_;
-        }
         case port::kCrtcIndex:
         case port::kCrtcData:
         case port::kModeControl:
@@ -187,7 +189,8 @@ void Machine::advance_to(std::uint64_t t) {
     if (advancing_) return;  // work done by a device or the host while time passes is free
     FlagGuard guard(advancing_);
     while (now() < t) {
-        const std::uint64_t retrace = Adapter::next_retrace_start(now());
+        if (next_retrace_ <= now()) next_retrace_ = Adapter::next_retrace_start(now());
+        const std::uint64_t retrace = next_retrace_;
         std::uint64_t step = std::min({t, next_tick_, keyboard.next_repeat(), retrace});
         for (const TimedDevice* d : devices_) step = std::min(step, d->next_due());
         clock.set_now(step);
@@ -211,12 +214,17 @@ void Machine::advance_to(std::uint64_t t) {
     }
 }
 
-void Machine::charge(std::uint32_t clocks) {
-    if (advancing_) return;
+std::uint64_t Machine::scaled_clocks(std::uint32_t clocks) {
+    if (advancing_) return 0;
     const double scaled = static_cast<double>(clocks) * config_.cost_scale + charge_carry_;
     const double whole = std::floor(scaled);
     charge_carry_ = scaled - whole;
-    if (whole >= 1.0) advance(static_cast<std::uint64_t>(whole));
+    return static_cast<std::uint64_t>(whole);
+}
+
+void Machine::charge(std::uint32_t clocks) {
+    const std::uint64_t whole = scaled_clocks(clocks);
+    if (whole > 0) advance(whole);
 }
 
 void Machine::wait_retrace() {

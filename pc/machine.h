@@ -82,6 +82,7 @@ class Machine {
 
   private:
     void on_tick();
+    std::uint64_t scaled_clocks(std::uint32_t clocks);  // clocks x cost_scale, fractions carried
     double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
 
     MachineConfig config_;
@@ -92,6 +93,7 @@ class Machine {
     bool status_read_last_ = false;
     std::uint64_t last_status_time_ = 0;  // when 3DAh was last read
     std::uint64_t next_tick_ = 0;         // clock of the next BIOS timer tick
+    std::uint64_t next_retrace_ = 0;      // clock of the next vertical retrace start
     bool advancing_ = false;              // inside advance_to: work charged meanwhile is free
 };
 
