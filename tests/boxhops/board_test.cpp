@@ -65,8 +65,8 @@ TEST(Board, FreshCubesHaveBlackTopCyanRightMagentaLeftAndWhiteEdges) {
         EXPECT_EQ(rig.pixel(cube.x + 12, cube.y - 14), 1);
         EXPECT_EQ(rig.pixel(cube.x - 7, cube.y - 9), 2);
         EXPECT_EQ(rig.pixel(cube.x - 12, cube.y - 14), 2);
-        for (auto [dx, dy] : {std::pair{0, -18}, {15, -27}, {0, -36}, {-15, -27}, {15, -9},
-                              {-15, -9}, {0, -1}}) {
+        for (auto [dx, dy] :
+             {std::pair{0, -18}, {15, -27}, {0, -36}, {-15, -27}, {15, -9}, {-15, -9}, {0, -1}}) {
             EXPECT_EQ(rig.pixel(cube.x + dx, cube.y + dy), 3) << "edge at " << dx << "," << dy;
         }
     }
@@ -122,8 +122,9 @@ TEST(Board, StatusLineShowsScoreAndLevelInTheNumberFormat) {
         float score, level;
         std::string_view left, right;
     };
-    for (const Case& c : {Case{-300, 2, "SCORE -300 ", "LEVEL  2 "}, Case{0, 1, "SCORE  0 ", "LEVEL  1 "},
-                          Case{12300, 11, "SCORE  12300 ", "LEVEL  11 "}}) {
+    for (const Case& c :
+         {Case{-300, 2, "SCORE -300 ", "LEVEL  2 "}, Case{0, 1, "SCORE  0 ", "LEVEL  1 "},
+          Case{12300, 11, "SCORE  12300 ", "LEVEL  11 "}}) {
         Rig rig;
         rig.start_level();
         rig.g.score = c.score;
@@ -139,15 +140,16 @@ TEST(Board, FiguresArePlacedAtTheirRoundedPixelPoints) {
     // that the position's formula gives, rounded half away from zero.
     struct Case {
         const char* what;
-        Image Game::* image;
+        Image Game::*image;
         Placement at;
         float col, row;
         int x, y;
     };
-    for (const Case& c : {Case{"player", &Game::player_image, kPlayerAt, 5.5f, 1.5f, 124, 34},
-                          Case{"rock", &Game::rock_image, kRockAt, 7.5f, 1.5f, 162, 46},
-                          Case{"creature", &Game::creature_image, kCreatureAt, 6.25f, 4.75f, 144, 121},
-                          Case{"creature", &Game::creature_image, kCreatureAt, 5.75f, 4.25f, 136, 108}}) {
+    for (const Case& c :
+         {Case{"player", &Game::player_image, kPlayerAt, 5.5f, 1.5f, 124, 34},
+          Case{"rock", &Game::rock_image, kRockAt, 7.5f, 1.5f, 162, 46},
+          Case{"creature", &Game::creature_image, kCreatureAt, 6.25f, 4.75f, 144, 121},
+          Case{"creature", &Game::creature_image, kCreatureAt, 5.75f, 4.25f, 136, 108}}) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.start_level();

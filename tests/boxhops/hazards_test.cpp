@@ -119,16 +119,15 @@ TEST(Creature, InTheSameColumnOrRowItStepsTowardThePlayerToARandomSide) {
     struct Case {
         const char* what;
         Pos creature, player;
-        bool col_fixed;      // which change is fixed (the other is random)
-        float fixed;         // its value
-        float usual;         // the random change's value two times in three
+        bool col_fixed;  // which change is fixed (the other is random)
+        float fixed;     // its value
+        float usual;     // the random change's value two times in three
     };
     constexpr float s = 0.5f;
-    for (const Case& c :
-         {Case{"column, above", {2, 6}, {5, 6}, false, s, s},
-          Case{"column, below", {5, 6}, {2, 6}, false, -s, -s},
-          Case{"row, player right", {4, 3}, {4, 9}, true, s, -s},
-          Case{"row, player left", {4, 9}, {4, 3}, true, -s, -s}}) {
+    for (const Case& c : {Case{"column, above", {2, 6}, {5, 6}, false, s, s},
+                          Case{"column, below", {5, 6}, {2, 6}, false, -s, -s},
+                          Case{"row, player right", {4, 3}, {4, 9}, true, s, -s},
+                          Case{"row, player left", {4, 9}, {4, 3}, true, -s, -s}}) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.g.creature_speed = s;
@@ -161,8 +160,8 @@ TEST(Creature, SpeedByLevelSetsTheFramesOfOneDiagonalStep) {
         float speed;
         int frames;
     };
-    for (const Case& c : {Case{1, 0.25f, 4}, Case{2, 0.5f, 2}, Case{6, 0.5f, 2}, Case{7, 1, 1},
-                          Case{9, 1, 1}}) {
+    for (const Case& c :
+         {Case{1, 0.25f, 4}, Case{2, 0.5f, 2}, Case{6, 0.5f, 2}, Case{7, 1, 1}, Case{9, 1, 1}}) {
         SCOPED_TRACE("after level " + std::to_string(c.finished_level));
         Rig rig;
         rig.start_level();

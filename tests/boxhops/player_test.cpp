@@ -26,8 +26,9 @@ TEST(Player, FourHopsTakeTwoHalvesOfSevenAndThirteenPixels) {
         float mid_col, mid_row, col, row;
         int dx, dy;  // the figure's move per half-hop
     };
-    for (const Case& c : {Case{"U", 5.5f, 2.5f, 5, 2, -7, -13}, Case{"I", 6.5f, 2.5f, 7, 2, 7, -13},
-                          Case{"Z", 5.5f, 3.5f, 5, 4, -7, 13}, Case{"X", 6.5f, 3.5f, 7, 4, 7, 13}}) {
+    for (const Case& c :
+         {Case{"U", 5.5f, 2.5f, 5, 2, -7, -13}, Case{"I", 6.5f, 2.5f, 7, 2, 7, -13},
+          Case{"Z", 5.5f, 3.5f, 5, 4, -7, 13}, Case{"X", 6.5f, 3.5f, 7, 4, 7, 13}}) {
         SCOPED_TRACE(std::string(c.key));
         PlayerRig rig;
         rig.stand(3, 6);
@@ -82,9 +83,9 @@ TEST(Player, HopOntoAirFallsAwayFromTheMiddleAndEndsTheGame) {
     struct Case {
         float row, col;
         std::string_view key;
-        int frames;       // drawn frames of the fall
-        float last_col;   // where the drift ends
-        int first_octave; // of the first tick; the last is 0
+        int frames;        // drawn frames of the fall
+        float last_col;    // where the drift ends
+        int first_octave;  // of the first tick; the last is 0
     };
     for (const Case& c : {Case{6, 1, "Z", 15, -1.8f, 1}, Case{6, 11, "X", 15, 13.8f, 1},
                           Case{2, 5, "U", 27, 0.76f, 6}, Case{3, 8, "I", 26, 12.12f, 5},
@@ -140,11 +141,14 @@ TEST(Player, ElevatorsRideToTheTopInSeventeenRisingStepsAndCharge) {
 
         const auto tones = rig.tones();
         ASSERT_EQ(tones.size(), 2u + 2 * kRideSteps);
-        const std::array<int, kRideSteps> octaves{1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5};
+        const std::array<int, kRideSteps> octaves{1, 1, 2, 2, 2, 2, 3, 3, 3,
+                                                  3, 4, 4, 4, 4, 5, 5, 5};
         for (int i = 0; i < kRideSteps; ++i) {
             const auto k = static_cast<std::size_t>(2 + 2 * i);
-            EXPECT_EQ(octave_of(tones[k], kTopG), octaves[static_cast<std::size_t>(i)]) << "G " << i;
-            EXPECT_EQ(octave_of(tones[k + 1], kTopF), octaves[static_cast<std::size_t>(i)]) << "F " << i;
+            EXPECT_EQ(octave_of(tones[k], kTopG), octaves[static_cast<std::size_t>(i)])
+                << "G " << i;
+            EXPECT_EQ(octave_of(tones[k + 1], kTopF), octaves[static_cast<std::size_t>(i)])
+                << "F " << i;
             EXPECT_NEAR(tones[k] / tones[k + 1], 6272.0 / 5588.0, 0.01);
         }
     }

@@ -1,4 +1,5 @@
-// A pyramid game on a machine without a host, with ways to set it up and to read the screen and sound.
+// A pyramid game on a machine without a host, with ways to set it up and to read the screen and
+// sound.
 #pragma once
 
 #include <gtest/gtest.h>
