@@ -1,0 +1,28 @@
+// Key names of the script language and the keys that type each character.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "pc/scan_codes.h"
+
+namespace host {
+
+// The scan code a script key name stands for ("A", "F1", "Enter", "LShift"...), any case.
+std::optional<pc::Scan> key_from_name(std::string_view name);
+// The script name of a key, empty when scripts cannot name it.
+std::string_view key_name(pc::Scan s);
+// For --help and error messages.
+inline constexpr std::string_view kKeyNamesHelp =
+    "A-Z, 0-9, F1-F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, CapsLock, Esc, "
+    "Enter, Space, Backspace, Tab, LShift, RShift, Ctrl, Alt, Period, Comma, Minus, Equals, Slash, "
+    "Semicolon, Quote, Backquote, Backslash, LeftBracket, RightBracket";
+
+struct TypedKey {
+    pc::Scan scan = pc::Scan::None;
+    bool shift = false;  // typed with LShift held
+};
+// The key that types character c on the machine's keyboard ('\n' is Enter), if any.
+std::optional<TypedKey> key_for_char(char c);
+
+}  // namespace host

@@ -1,0 +1,97 @@
+// host::run: from the command line to a machine running the program under the chosen host.
+#include "host/run.h"
+
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "host/errors.h"
+#include "host/headless.h"
+#include "host/options.h"
+#include "host/recorder.h"
+#include "host/script_player.h"
+#include "host/session.h"
+#include "host/sound_log.h"
+#include "host/wav.h"
+#ifdef ARCADE_HAVE_WINDOW
+#include "host/window.h"
+#endif
+
+namespace host {
+
+namespace {
+
+int run_machine(const pc::MachineConfig& config, RunHost& h, SpeakerTap& tap, ScriptPlayer* player,
+                Recorder* recorder, const Program& program) {
+    auto m = std::make_unique<pc::Machine>(config, h);
+    int status = 0;
+    std::optional<RunEnd> end;
+    try {
+        program(*m);
+    } catch (const pc::ProgramExit& e) {
+        status = e.status;
+    } catch (const RunEnd& e) {
+        end = e;
+    } catch (const std::exception& e) {
+        end = RunEnd{1, std::string("stopped by an error: ") + e.what()};
+    }
+    // Whatever ended the run, what was heard and played so far is kept.
+    tap.finish(*m);
+    h.finish(*m);
+    if (recorder) recorder->finish();
+    if (end) throw *end;
+    if (player) player->program_ended(status);
+    return status;
+}
+
+int run_options(const Options& o, const ProgramInfo& info, const Program& program) {
+    std::optional<ScriptPlayer> player;
+    std::uint32_t start = 0;
+    if (!o.script.empty()) {
+        auto script = load_script(o.script);
+        start = script.start_time.value_or(0);
+        player.emplace(std::move(script), o.update_golden);
+    }
+    if (o.time) start = *o.time;
+    const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
+
+    SpeakerTap tap;
+    std::optional<WavWriter> wav;
+    std::optional<SoundLog> log;
+    if (!o.wav.empty()) tap.add(wav.emplace(o.wav));
+    if (!o.sound_log.empty()) tap.add(log.emplace(o.sound_log));
+    Session session(player ? &*player : nullptr, tap, o.max_time);
+
+    if (o.headless) {
+        HeadlessHost h(session);
+        return run_machine(config, h, tap, player ? &*player : nullptr, nullptr, program);
+    }
+#ifdef ARCADE_HAVE_WINDOW
+    std::optional<Recorder> recorder;
+    if (!o.record.empty()) recorder.emplace(o.record, start);
+    auto h = make_window_host(o, info, session, recorder ? &*recorder : nullptr);
+    return run_machine(config, *h, tap, player ? &*player : nullptr,
+                       recorder ? &*recorder : nullptr, program);
+#else
+    (void)info;
+    fail_usage("this build has no window; run with --headless");
+#endif
+}
+
+}  // namespace
+
+int run(int argc, char** argv, const ProgramInfo& info, const Program& program) {
+    try {
+        auto o = parse_options(argc, argv);
+        if (o.help) {
+            std::cout << help_text(info);
+            return 0;
+        }
+        return run_options(o, info, program);
+    } catch (const RunEnd& e) {
+        if (!e.message.empty()) std::cerr << info.name << ": " << e.message << '\n';
+        return e.status;
+    }
+}
+
+}  // namespace host

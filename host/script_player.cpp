@@ -1,0 +1,232 @@
+// Running script commands at the machine's retraces.
+#include "host/script_player.h"
+
+#include <algorithm>
+
+#include "host/duration.h"
+#include "host/errors.h"
+#include "host/keys.h"
+#include "host/output_file.h"
+#include "host/png.h"
+#include "host/screen_text.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+// Cursor and blinking characters change the picture without a change of the adapter.
+constexpr std::uint64_t kRereadFrames = 8;
+
+std::string actual_path(const std::string& golden) {
+    return golden.substr(0, golden.size() - 4) + ".actual.png";
+}
+
+std::uint64_t splitmix(std::uint64_t& state) {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+std::string describe_rows(const std::vector<std::string>& rows) {
+    std::string out;
+    for (auto r : rows) {
+        std::replace(r.begin(), r.end(), kUnreadable, '.');
+        auto last = r.find_last_not_of(" .");
+        if (last == std::string::npos) continue;
+        out += "\n  | " + r.substr(0, last + 1);
+    }
+    return out.empty() ? "\n  (no text on the screen)" : "\n  screen text ('.' unreadable):" + out;
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(Script script, bool update_golden)
+    : script_(std::move(script)), update_golden_(update_golden) {
+    golden_of_.resize(script_.commands.size(), 0);
+    for (std::size_t i = 0; i < script_.commands.size(); ++i) {
+        const auto& c = script_.commands[i];
+        if (c.op == Op::Shot || (c.op == Op::Compare && update_golden_))
+            check_writable(c.text, "picture");
+        if (c.op == Op::Compare && !update_golden_) {
+            golden_of_[i] = goldens_.size();
+            goldens_.push_back(read_png(c.text));
+        }
+    }
+}
+
+void ScriptPlayer::queue(std::uint64_t time, bool down, pc::Scan scan) {
+    auto at = std::upper_bound(queue_.begin(), queue_.end(), time,
+                               [](std::uint64_t t, const KeyEvent& e) { return t < e.time; });
+    queue_.insert(at, KeyEvent{time, down, scan});
+}
+
+void ScriptPlayer::queue_monkey(const Command& c) {
+    std::uint64_t state = c.seed;
+    const std::uint64_t end = due_ + c.duration;
+    std::vector<pc::Scan> held;
+    for (std::uint64_t t = due_;;) {
+        t += clocks_of_ms(20 + splitmix(state) % 380);
+        if (t >= end) break;
+        auto key = c.keys[splitmix(state) % c.keys.size()];
+        auto it = std::find(held.begin(), held.end(), key);
+        if (it != held.end()) {
+            queue(t, false, key);
+            held.erase(it);
+        } else {
+            queue(t, true, key);
+            held.push_back(key);
+        }
+    }
+    for (auto key : held) queue(end, false, key);
+}
+
+void ScriptPlayer::fail(const Command& c, const std::string& what) const {
+    fail_check(script_.file + ":" + std::to_string(c.line) + ": " + what);
+}
+
+const std::vector<std::string>& ScriptPlayer::screen_rows(const pc::Machine& m) {
+    const auto frame = m.now() / pc::kClocksPerFrame;
+    if (!rows_generation_ || *rows_generation_ != m.adapter.generation() ||
+        frame >= rows_frame_ + kRereadFrames) {
+        rows_ = read_screen_text(pc::render_native(m));
+        rows_generation_ = m.adapter.generation();
+        rows_frame_ = frame;
+    }
+    return rows_;
+}
+
+void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::size_t golden) const {
+    const auto& want = goldens_[golden];
+    std::string what;
+    if (want.width != actual.width || want.height != actual.height) {
+        what = "the picture is " + std::to_string(actual.width) + "x" +
+               std::to_string(actual.height) + ", " + c.text + " is " + std::to_string(want.width) +
+               "x" + std::to_string(want.height);
+    } else {
+        std::size_t count = 0;
+        int x0 = actual.width, y0 = actual.height, x1 = -1, y1 = -1;
+        for (int y = 0; y < actual.height; ++y)
+            for (int x = 0; x < actual.width; ++x)
+                if (actual.at(x, y) != want.at(x, y)) {
+                    ++count;
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        if (count == 0) return;
+        what = std::to_string(count) + " pixels differ from " + c.text + ", within x " +
+               std::to_string(x0) + ".." + std::to_string(x1) + ", y " + std::to_string(y0) + ".." +
+               std::to_string(y1);
+    }
+    const auto actual_file = actual_path(c.text);
+    write_png(actual_file, actual);
+    fail(c, "compare: " + what + "; the picture shown is in " + actual_file);
+}
+
+bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
+    const auto hold = clocks_of_ms(kPressHoldMs);
+    switch (c.op) {
+        case Op::Wait:
+            due_ += c.duration;
+            return true;
+        case Op::Press:
+            queue(due_, true, c.keys[0]);
+            queue(due_ + hold, false, c.keys[0]);
+            due_ += 2 * hold;
+            return true;
+        case Op::Down:
+        case Op::Up:
+            queue(due_, c.op == Op::Down, c.keys[0]);
+            return true;
+        case Op::Type:
+            for (char ch : c.text) {
+                auto k = key_for_char(ch);  // the parser let through only typable characters
+                if (k->shift) queue(due_, true, pc::Scan::LShift);
+                queue(due_, true, k->scan);
+                queue(due_ + hold, false, k->scan);
+                if (k->shift) queue(due_ + hold, false, pc::Scan::LShift);
+                due_ += 2 * hold;
+            }
+            return true;
+        case Op::WaitFor:
+            if (!started_) started_ = due_;
+            if (rows_contain(screen_rows(m), c.text)) {
+                due_ = m.now();
+                started_.reset();
+                return true;
+            }
+            if (m.now() >= *started_ + c.duration)
+                fail(c,
+                     "waitfor \"" + c.text + "\": not on the screen within " +
+                         format_duration_ms((c.duration * 1000 + pc::kTimerHz / 2) / pc::kTimerHz) +
+                         describe_rows(rows_));
+            return false;
+        case Op::Expect:
+            if (!rows_contain(screen_rows(m), c.text))
+                fail(c, "expect \"" + c.text + "\": not on the screen" + describe_rows(rows_));
+            return true;
+        case Op::Shot:
+            write_png(c.text, pc::render_native(m));
+            return true;
+        case Op::Compare:
+            if (update_golden_)
+                write_png(c.text, pc::render_native(m));
+            else
+                compare(c, pc::render_native(m), golden_of_[next_]);
+            return true;
+        case Op::Stick:
+            m.joystick.x = static_cast<std::uint8_t>(c.x);
+            m.joystick.y = static_cast<std::uint8_t>(c.y);
+            return true;
+        case Op::Button:
+            m.joystick.button1 = c.down;
+            return true;
+        case Op::Monkey:
+            queue_monkey(c);
+            due_ += c.duration;
+            return true;
+        case Op::WaitExit:
+            if (!started_) started_ = due_;
+            if (m.now() >= *started_ + c.duration)
+                fail(c, "waitexit: the program did not end in time");
+            return false;
+    }
+    return true;
+}
+
+void ScriptPlayer::on_retrace(pc::Machine& m) {
+    const auto now = m.now();
+    for (;;) {
+        std::size_t applied = 0;
+        while (applied < queue_.size() && queue_[applied].time <= now) {
+            const auto& e = queue_[applied++];
+            if (e.down)
+                m.keyboard.press(e.scan, now);
+            else
+                m.keyboard.release(e.scan, now);
+        }
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
+        if (next_ == script_.commands.size() || due_ > now) return;
+        if (!run(script_.commands[next_], m)) return;
+        ++next_;
+    }
+}
+
+void ScriptPlayer::program_ended(int status) const {
+    for (std::size_t i = next_; i < script_.commands.size(); ++i) {
+        const auto& c = script_.commands[i];
+        if (c.op == Op::WaitExit && i == next_) return;
+        if (c.op == Op::WaitFor || c.op == Op::Expect || c.op == Op::Compare ||
+            c.op == Op::WaitExit)
+            fail(c, "the program ended (status " + std::to_string(status) + ") before this line");
+    }
+}
+
+std::string ScriptPlayer::where() const {
+    const auto& cs = script_.commands;
+    if (next_ < cs.size()) return script_.file + ":" + std::to_string(cs[next_].line);
+    return script_.file + " (its end)";
+}
+
+}  // namespace host

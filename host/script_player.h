@@ -1,0 +1,60 @@
+// Plays a script into a machine at its retraces: key and joystick events, waits and checks.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/script.h"
+#include "pc/renderer.h"
+
+namespace pc {
+class Machine;
+}
+
+namespace host {
+
+class ScriptPlayer {
+  public:
+    // Reads the pictures that compare commands need and checks that shot files can be written;
+    // throws RunEnd (status 2) before anything runs if not. With `update_golden`, compare writes.
+    ScriptPlayer(Script script, bool update_golden);
+
+    // At every retrace: applies what is due by now (each event at the first retrace at or after
+    // its time) and runs the commands that can run. Throws RunEnd (status 3) when a check fails.
+    void on_retrace(pc::Machine& m);
+    // Every command has run and every key event of it has been applied.
+    bool done() const { return next_ == script_.commands.size() && queue_.empty(); }
+    // The program ended by itself with `status`: fails (status 3) when a check was still to come.
+    void program_ended(int status) const;
+    // "file:line" of the command the script is at, for messages.
+    std::string where() const;
+
+  private:
+    struct KeyEvent {
+        std::uint64_t time;
+        bool down;
+        pc::Scan scan;
+    };
+    void queue(std::uint64_t time, bool down, pc::Scan scan);
+    void queue_monkey(const Command& c);
+    bool run(const Command& c, pc::Machine& m);  // false: the command waits for a later retrace
+    const std::vector<std::string>& screen_rows(const pc::Machine& m);
+    [[noreturn]] void fail(const Command& c, const std::string& what) const;
+    void compare(const Command& c, const pc::Picture& actual, std::size_t golden) const;
+
+    Script script_;
+    bool update_golden_;
+    std::vector<pc::Picture> goldens_;      // one per compare command, in order
+    std::vector<std::size_t> golden_of_;    // command index -> goldens_ index
+    std::size_t next_ = 0;                  // the command to run next
+    std::uint64_t due_ = 0;                 // virtual time at which it may run
+    std::optional<std::uint64_t> started_;  // when a waiting command began
+    std::vector<KeyEvent> queue_;           // in time order
+    std::vector<std::string> rows_;         // screen text, cached
+    std::optional<std::uint64_t> rows_generation_;
+    std::uint64_t rows_frame_ = 0;
+};
+
+}  // namespace host

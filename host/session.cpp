@@ -1,0 +1,23 @@
+// The per-retrace work shared by the headless and window hosts.
+#include "host/session.h"
+
+#include "host/duration.h"
+#include "host/errors.h"
+#include "pc/machine.h"
+
+namespace host {
+
+void Session::on_retrace(pc::Machine& m) {
+    tap_.pump(m);
+    if (player_) {
+        player_->on_retrace(m);
+        if (player_->done()) throw RunEnd{0, {}};
+    }
+    if (max_time_ && m.now() > *max_time_) {
+        const auto ms = (*max_time_ * 1000 + pc::kTimerHz / 2) / pc::kTimerHz;
+        fail_check("virtual time passed --max-time " + format_duration_ms(ms) +
+                   (player_ ? " at " + player_->where() : std::string()));
+    }
+}
+
+}  // namespace host

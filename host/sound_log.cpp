@@ -1,0 +1,31 @@
+// Writing the speaker's timeline as text.
+#include "host/sound_log.h"
+
+#include <cstdio>
+
+#include "host/errors.h"
+#include "host/output_file.h"
+#include "pc/clock.h"
+
+namespace host {
+
+std::string sound_log_line(const pc::SpeakerEvent& e) {
+    const std::uint64_t us = (e.time * 1'000'000 + pc::kTimerHz / 2) / pc::kTimerHz;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%llu.%03llu %.2f", static_cast<unsigned long long>(us / 1000),
+                  static_cast<unsigned long long>(us % 1000), e.frequency);
+    return buf;
+}
+
+SoundLog::SoundLog(const std::string& path) : path_(path), out_(open_output(path, "sound log")) {}
+
+void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t) {
+    for (const auto& e : events) out_ << sound_log_line(e) << '\n';
+}
+
+void SoundLog::finish(std::uint64_t) {
+    out_.close();
+    if (!out_) fail_usage(path_ + ": could not finish writing the sound log");
+}
+
+}  // namespace host

@@ -1,0 +1,26 @@
+// The speaker's timeline as text, one "time_ms frequency_hz" line a change, for golden comparisons.
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include "host/speaker_sink.h"
+
+namespace host {
+
+// "1234.567 440.00": milliseconds since power-on to the microsecond, frequency to 1/100 Hz
+// (0.00 = silent); a reloaded count at the same pitch is a line of its own.
+std::string sound_log_line(const pc::SpeakerEvent& e);
+
+class SoundLog final : public SpeakerSink {
+  public:
+    explicit SoundLog(const std::string& path);  // throws RunEnd (status 2) if it cannot be written
+    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
+    void finish(std::uint64_t now) override;
+
+  private:
+    std::string path_;
+    std::ofstream out_;
+};
+
+}  // namespace host

@@ -1,0 +1,44 @@
+// A band-limited square wave that follows the speaker's timeline, for the audio device and WAV
+// files.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "pc/speaker.h"
+
+namespace host {
+
+// Each edge of the wave is a step smoothed over two samples (polyBLEP), so tones do not alias
+// harshly; tones above the audible band are silent, as the band-limited wave would be.
+class SquareWave {
+  public:
+    SquareWave(int sample_rate, double amplitude);
+
+    void add(const pc::SpeakerEvent& e);  // in time order
+    // Appends every sample that is settled by virtual time `until`: samples run one behind, since
+    // a sample also depends on the edge just after it.
+    void render(std::uint64_t until, std::vector<float>& out);
+    void set_amplitude(double a) { amplitude_ = a; }
+    std::uint64_t samples_done() const { return cursor_; }
+
+  private:
+    double sample_time(std::uint64_t clocks) const;
+    void edges_before(double t);
+    void apply(const pc::SpeakerEvent& e);
+    void step(double t, double level);
+
+    int rate_;
+    double amplitude_;
+    std::deque<pc::SpeakerEvent> events_;
+    double level_ = 0;           // -1, 0 or +1: the unsmoothed wave now
+    double frequency_ = 0;       // 0 when silent
+    double half_ = 0;            // half a period, in samples
+    double next_edge_ = 0;       // absolute sample time of the next edge
+    std::uint64_t cursor_ = 0;   // index of the next sample to hand out
+    double value_ = 0;           // value of the last sample handed out
+    std::deque<double> deltas_;  // changes of value for samples cursor_, cursor_ + 1, ...
+};
+
+}  // namespace host

@@ -1,0 +1,96 @@
+// Writing and reading 16-bit mono WAV files.
+#include "host/wav.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/errors.h"
+#include "host/output_file.h"
+
+namespace host {
+
+namespace {
+
+void put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+constexpr double kWavAmplitude = 0.4;
+
+}  // namespace
+
+std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate) {
+    std::vector<std::uint8_t> h;
+    const std::uint32_t data = samples * 2;
+    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    put(h, 36 + data, 4);
+    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    put(h, 16, 4);
+    put(h, 1, 2);  // PCM
+    put(h, 1, 2);  // mono
+    put(h, static_cast<std::uint32_t>(rate), 4);
+    put(h, static_cast<std::uint32_t>(rate) * 2, 4);
+    put(h, 2, 2);
+    put(h, 16, 2);
+    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    put(h, data, 4);
+    return h;
+}
+
+std::optional<WavData> decode_wav(std::span<const std::uint8_t> b) {
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) != 0 ||
+        std::memcmp(b.data() + 8, "WAVE", 4) != 0 || std::memcmp(b.data() + 12, "fmt ", 4) != 0 ||
+        get(b, 20, 2) != 1 || get(b, 22, 2) != 1 || get(b, 34, 2) != 16 ||
+        std::memcmp(b.data() + 36, "data", 4) != 0)
+        return std::nullopt;
+    std::uint32_t bytes = get(b, 40, 4);
+    if (bytes > b.size() - 44) return std::nullopt;
+    WavData w;
+    w.rate = static_cast<int>(get(b, 24, 4));
+    for (std::size_t i = 0; i + 1 < bytes; i += 2)
+        w.samples.push_back(static_cast<std::int16_t>(get(b, 44 + i, 2)));
+    return w;
+}
+
+WavWriter::WavWriter(const std::string& path)
+    : path_(path), out_(open_output(path, "sound file")), wave_(kWavRate, kWavAmplitude) {
+    auto h = wav_header(0, kWavRate);
+    out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+}
+
+void WavWriter::write(const std::vector<float>& samples) {
+    std::vector<std::uint8_t> bytes;
+    bytes.reserve(samples.size() * 2);
+    for (float s : samples) {
+        auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+        put(bytes, static_cast<std::uint16_t>(v), 2);
+    }
+    out_.write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
+    written_ += samples.size();
+}
+
+void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
+    for (const auto& e : events) wave_.add(e);
+    buffer_.clear();
+    wave_.render(now, buffer_);
+    write(buffer_);
+}
+
+void WavWriter::finish(std::uint64_t now) {
+    play({}, now);
+    auto h = wav_header(static_cast<std::uint32_t>(std::min<std::uint64_t>(written_, 0x7FFFFFF0u)),
+                        kWavRate);
+    out_.seekp(0);
+    out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    out_.close();
+    if (!out_) fail_usage(path_ + ": could not finish writing the sound file");
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+// WAV files of the speaker's sound: 48 kHz mono, 16-bit, band-limited.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "host/speaker_sink.h"
+#include "host/square_wave.h"
+
+namespace host {
+
+inline constexpr int kWavRate = 48'000;
+
+// The 44-byte header of a 16-bit mono PCM file with `samples` samples.
+std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate);
+
+struct WavData {
+    int rate = 0;
+    std::vector<std::int16_t> samples;
+};
+// Reads a 16-bit mono PCM file as this program writes it.
+std::optional<WavData> decode_wav(std::span<const std::uint8_t> bytes);
+
+class WavWriter final : public SpeakerSink {
+  public:
+    explicit WavWriter(
+        const std::string& path);  // throws RunEnd (status 2) if it cannot be written
+    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
+    void finish(std::uint64_t now) override;
+
+  private:
+    void write(const std::vector<float>& samples);
+
+    std::string path_;
+    std::ofstream out_;
+    SquareWave wave_;
+    std::uint64_t written_ = 0;
+    std::vector<float> buffer_;
+};
+
+}  // namespace host
