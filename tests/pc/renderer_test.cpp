@@ -1,0 +1,187 @@
+// The monitor picture: text with attributes and cursor, the half-block mode, graphics, border and
+// sync.
+#include "pc/renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <iomanip>
+#include <sstream>
+
+#include "pc/machine.h"
+
+namespace {
+
+std::string hex(std::uint32_t rgb) {
+    std::ostringstream os;
+    os << std::hex << std::setw(6) << std::setfill('0') << rgb;
+    return os.str();
+}
+
+// The colour of native pixel (x, y) as "rrggbb", so a failure shows the colours.
+std::string colour_at(const pc::Picture& p, int x, int y) {
+    return hex(p.at(x, y));
+}
+std::string rgbi(int c) {
+    return hex(pc::kRgbiColours[static_cast<std::size_t>(c)]);
+}
+
+struct RendererTest : ::testing::Test {
+    pc::NullHost host;
+    pc::Machine m{{}, host};
+
+    void crtc(int r, std::uint8_t v) {
+        m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(r));
+        m.out(pc::port::kCrtcData, v);
+    }
+    // The paddle game's 160x100 mode: 80-column text with 100 rows of 2 lines, blink off.
+    void enter_half_block_mode() {
+        const std::uint8_t regs[10] = {113, 80, 90, 10, 127, 6, 100, 112, 2, 1};
+        for (int r = 0; r < 10; ++r) crtc(r, regs[r]);
+        for (std::uint16_t i = 0; i < 16000; i += 2) m.poke16(0xB800, i, 0x11DE);
+        m.out(pc::port::kModeControl, 0x09);
+        m.out(pc::port::kColorSelect, 6);
+    }
+};
+
+TEST_F(RendererTest, StandardColoursWithBrown) {
+    EXPECT_EQ(rgbi(6), "aa5500");
+    EXPECT_EQ(rgbi(7), "aaaaaa");
+    EXPECT_EQ(rgbi(8), "555555");
+    EXPECT_EQ(rgbi(15), "ffffff");
+}
+
+TEST_F(RendererTest, TextCellWithBrightBackgroundWhenBlinkIsOff) {
+    m.poke16(0xB800, 0, 0x9E00 | 'I');  // yellow on light blue
+    m.out(pc::port::kModeControl, 0x09);
+    const pc::Picture p = pc::render_native(m);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 200);
+    EXPECT_EQ(colour_at(p, 3, 0), rgbi(14));  // a stroke of the I
+    EXPECT_EQ(colour_at(p, 0, 0), rgbi(9));
+    EXPECT_EQ(colour_at(p, 8, 0), rgbi(0));  // next cell: blank, black
+}
+
+TEST_F(RendererTest, BlinkBitOnBlinksTheForegroundOverAPlainBackground) {
+    m.poke16(0xB800, 0, 0x9E00 | 'I');
+    m.out(pc::port::kModeControl, 0x29);
+    const pc::Picture on = pc::render_native(m);
+    EXPECT_EQ(colour_at(on, 3, 0), rgbi(14));
+    EXPECT_EQ(colour_at(on, 0, 0), rgbi(1));
+    m.advance(16 * pc::kClocksPerFrame);
+    const pc::Picture off = pc::render_native(m);
+    EXPECT_EQ(colour_at(off, 3, 0), rgbi(1));
+}
+
+TEST_F(RendererTest, FortyColumnTextIsThreeHundredTwentyWide) {
+    m.video.set_mode(1);
+    m.poke16(0xB800, 2 * 39, 0x0F00 | 'I');
+    const pc::Picture p = pc::render_native(m);
+    ASSERT_EQ(p.width, 320);
+    EXPECT_EQ(colour_at(p, 39 * 8 + 3, 0), rgbi(15));
+}
+
+TEST_F(RendererTest, CursorBlinksOnItsScanLines) {
+    m.video.set_cursor_position(1, 2);  // shape 6-7 from the mode set
+    const pc::Picture on = pc::render_native(m);
+    EXPECT_EQ(colour_at(on, 16, 8 + 5), rgbi(0));
+    EXPECT_EQ(colour_at(on, 16, 8 + 6), rgbi(7));
+    EXPECT_EQ(colour_at(on, 23, 8 + 7), rgbi(7));
+    m.advance(16 * pc::kClocksPerFrame);
+    EXPECT_EQ(colour_at(pc::render_native(m), 16, 8 + 6), rgbi(0));
+    m.advance(16 * pc::kClocksPerFrame);
+    m.video.set_cursor_shape(0x20, 7);  // hidden
+    EXPECT_EQ(colour_at(pc::render_native(m), 16, 8 + 6), rgbi(0));
+}
+
+TEST_F(RendererTest, HalfBlockModeShowsFourByTwoBlocks) {
+    enter_half_block_mode();
+    m.poke(0xB800, 1, 0x4E);               // pixels (0,0) red and (1,0) yellow
+    m.poke(0xB800, 99 * 160 + 159, 0xF2);  // pixels (158,99) white and (159,99) green
+    const pc::Picture p = pc::render_native(m);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 200);
+    struct Case {
+        int x, y, colour;
+    };
+    const Case cases[] = {
+        {0, 0, 4},      {3, 1, 4},      {4, 0, 14},    {7, 1, 14},    {8, 0, 1},     {0, 2, 1},
+        {632, 198, 15}, {635, 199, 15}, {636, 198, 2}, {639, 199, 2}, {631, 199, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(colour_at(p, c.x, c.y), rgbi(c.colour)) << "dot " << c.x << "," << c.y;
+    }
+}
+
+TEST_F(RendererTest, GraphicsPalettesBackgroundAndIntensity) {
+    m.video.set_mode(4);
+    m.poke(0xB800, 0, 0x1B);       // line 0: pixels 0, 1, 2, 3
+    m.poke(0xB800, 0x2000, 0xC0);  // line 1 lives in the odd bank: pixel 0 is colour 3
+    struct Case {
+        std::uint8_t color_select;
+        int colours[4];
+    };
+    const Case cases[] = {
+        {0x00, {0, 2, 4, 6}}, {0x07, {7, 2, 4, 6}},    {0x10, {0, 10, 12, 14}},
+        {0x20, {0, 3, 5, 7}}, {0x38, {8, 11, 13, 15}},
+    };
+    for (const Case& c : cases) {
+        m.out(pc::port::kColorSelect, c.color_select);
+        const pc::Picture p = pc::render_native(m);
+        ASSERT_EQ(p.width, 320);
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(colour_at(p, x, 0), rgbi(c.colours[x]))
+                << "colour select " << int{c.color_select} << " pixel " << x;
+        }
+        EXPECT_EQ(colour_at(p, 0, 1), rgbi(c.colours[3]));
+    }
+}
+
+TEST_F(RendererTest, DisplayHasBorderAndMovesWithTheSyncRegisters) {
+    m.video.set_mode(4);
+    m.video.set_background(5);  // background and border
+    m.poke(0xB800, 0, 0xC0);    // pixel (0,0) colour 3
+    struct Case {
+        int reg2, reg7;
+        int left, top;
+    };
+    // Graphics timing: 16 dots per character time, rows of 2 lines.
+    const Case cases[] = {{45, 112, 40, 20}, {44, 112, 56, 20}, {46, 111, 24, 22}};
+    for (const Case& c : cases) {
+        crtc(2, static_cast<std::uint8_t>(c.reg2));
+        crtc(7, static_cast<std::uint8_t>(c.reg7));
+        const pc::Picture d = pc::render_display(m);
+        ASSERT_EQ(d.width, pc::kDisplayWidth);
+        ASSERT_EQ(d.height, pc::kDisplayHeight);
+        const std::string where = "R2 " + std::to_string(c.reg2) + " R7 " + std::to_string(c.reg7);
+        EXPECT_EQ(hex(d.at(0, 0)), rgbi(5)) << where;
+        EXPECT_EQ(hex(d.at(c.left - 1, c.top)), rgbi(5)) << where;
+        EXPECT_EQ(hex(d.at(c.left, c.top)), rgbi(7)) << where;  // palette 1: 2 dots per pixel
+        EXPECT_EQ(hex(d.at(c.left + 1, c.top)), rgbi(7)) << where;
+        EXPECT_EQ(hex(d.at(c.left + 2, c.top)), rgbi(5)) << where;  // background colour 0
+        EXPECT_EQ(hex(d.at(c.left, c.top - 1)), rgbi(5)) << where;
+        EXPECT_EQ(hex(d.at(c.left + 639, c.top + 199)), rgbi(5)) << where;
+        EXPECT_EQ(hex(d.at(c.left + 640, c.top + 199)), rgbi(5)) << where;
+    }
+}
+
+TEST_F(RendererTest, HalfBlockShiftIsEightDotsAndTwoLinesPerStep) {
+    enter_half_block_mode();
+    m.poke(0xB800, 1, 0xEE);  // pixels (0,0) and (1,0) yellow
+    crtc(2, 91);              // shift left
+    crtc(7, 113);             // shift up
+    const pc::Picture d = pc::render_display(m);
+    EXPECT_EQ(hex(d.at(32, 18)), rgbi(14));
+    EXPECT_EQ(hex(d.at(31, 18)), rgbi(6));  // the brown border
+    EXPECT_EQ(hex(d.at(32, 17)), rgbi(6));
+}
+
+TEST_F(RendererTest, NothingShownWithoutTheColourDisplay) {
+    m.poke16(0xB800, 0, 0x7FDB);
+    m.poke(0x40, pc::bda::kEquipment, 0x31);
+    m.video.set_mode(3);  // monochrome equipment: mode 7 on the other adapter
+    const pc::Picture d = pc::render_display(m);
+    EXPECT_TRUE(
+        std::all_of(d.pixels.begin(), d.pixels.end(), [](std::uint32_t c) { return c == 0; }));
+}
+
+}  // namespace
