@@ -17,8 +17,12 @@ constexpr std::size_t block_bytes(int w, int h) {
     return 4 + static_cast<std::size_t>((2 * w + 7) / 8) * static_cast<std::size_t>(h);
 }
 
+// The adapter memory behind an on-screen pixel, for services that charge their own rate per pixel.
+void store_pixel(pc::Adapter& adapter, int x, int y, int colour);
+int load_pixel(const pc::Adapter& adapter, int x, int y);
+
 class Draw {
-public:
+  public:
     explicit Draw(Context& ctx);
 
     // Pixel access in the adapter's 320x200 layout (off-screen points ignored / read as 0).
@@ -40,7 +44,11 @@ public:
     void put_block(int x, int y, std::span<const std::uint8_t> block,
                    BlockAction action = BlockAction::Xor);
 
-private:
+    // The pixels of the line rule from a to b (both clamped to the screen) in the given colour,
+    // charged per pixel; no service entry, pen and current colour untouched (for shape moves).
+    void plot_line(Point a, Point b, int colour);
+
+  private:
     Context& ctx_;
 };
 

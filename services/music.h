@@ -11,16 +11,18 @@
 namespace services {
 
 inline constexpr std::size_t kMusicQueueSize = 256;  // entries waiting in background mode
+// "X" may nest this deep in a music string; one level more ends the program with a message.
+inline constexpr int kMaxMusicNesting = 32;
 // A duration unit: 1/32 of a clock tick, 2048 timer clocks.
 inline constexpr std::uint64_t kClocksPerMusicUnit = pc::kClocksPerTick / 32;
 
 struct MusicEntry {
-    int frequency = 0;          // whole hertz; 0 = silence
-    std::uint32_t units = 0;    // duration in 1/32 clock ticks
+    int frequency = 0;        // whole hertz; 0 = silence
+    std::uint32_t units = 0;  // duration in 1/32 clock ticks
 };
 
 class Music final : public pc::TimedDevice {
-public:
+  public:
     Music(Context& ctx, Variables& vars);
     ~Music() override;
 
@@ -32,9 +34,14 @@ public:
     void fire(std::uint64_t now) override;
     std::size_t queued() const { return queue_.size(); }
 
-private:
+  private:
     void queue_entry(MusicEntry e);
-    void start(const MusicEntry& e);
+    void start(const MusicEntry& e, std::uint64_t at);  // sounds e from time `at` on
+    void silence();
+    void wait_for_next();  // until the sounding entry has ended and the next one started
+    void note(int octave, int semitone, int length, int dots);
+    void rest(int length, int dots);
+    std::uint32_t duration(int length, int dots);
 
     Context& ctx_;
     Variables& vars_;

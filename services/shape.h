@@ -14,14 +14,14 @@ class Draw;
 inline constexpr int kMaxShapeNesting = 32;
 
 class Shapes {
-public:
+  public:
     Shapes(Context& ctx, Draw& draw, Variables& vars);
     void draw_shape(std::string_view commands);
 
     int scale() const { return scale_; }  // 0 = unscaled
     int angle() const { return angle_; }
 
-private:
+  private:
     Context& ctx_;
     Draw& draw_;
     Variables& vars_;
