@@ -100,6 +100,8 @@ class Adapter {
 
     // Counts every change that can alter the picture, so a host can present only when it changed.
     std::uint64_t generation() const { return generation_; }
+    // For changes outside the adapter that alter the picture (another display made active).
+    void note_display_change() { ++generation_; }
 
   private:
     std::array<std::uint8_t, kVideoMemorySize> memory_{};

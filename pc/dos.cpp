@@ -28,20 +28,21 @@ int Dos::direct_input() {
     m_.charge(m_.costs().bios_call);
     if (pending_scan_ >= 0) return std::exchange(pending_scan_, -1);
     if (!m_.keyboard.key_available()) return -1;
-    const std::uint16_t word = m_.keyboard.read_key();
-    const int c = word & 0xFF;
-    if (c == 0) pending_scan_ = word >> 8;
-    return c;
+    return take_key();
 }
 
 std::uint8_t Dos::wait_input() {
     m_.charge(m_.costs().bios_call);
     if (pending_scan_ >= 0) return static_cast<std::uint8_t>(std::exchange(pending_scan_, -1));
     while (!m_.keyboard.key_available()) m_.idle();
+    return static_cast<std::uint8_t>(take_key());
+}
+
+int Dos::take_key() {
     const std::uint16_t word = m_.keyboard.read_key();
     const int c = word & 0xFF;
-    if (c == 0) pending_scan_ = word >> 8;
-    return static_cast<std::uint8_t>(c);
+    if (c == 0) pending_scan_ = word >> 8;  // an extended key: its scan code comes next
+    return c;
 }
 
 TimeOfDay Dos::get_time() const {

@@ -36,6 +36,8 @@ class Dos {
     [[noreturn]] void exit(int status);
 
   private:
+    int take_key();  // the character of the next key, keeping the scan code of an extended one
+
     Machine& m_;
     Sink sink_;
     int pending_scan_ = -1;  // second byte of an extended key

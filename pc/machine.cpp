@@ -22,33 +22,19 @@ constexpr std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
     return (std::uint32_t{segment} * 16 + offset) & kAddressMask;
 }
 
-// equipment word: one diskette drive (bit 0) and the initial video mode (bits 4-5)
-constexpr std::uint16_t equipment_for(StartMode m) {
-    switch (m) {
-        case StartMode::Colour40:
-            return 0x0011;
-        case StartMode::Monochrome:
-            return 0x0031;
-        case StartMode::Colour80:
-            break;
-    }
-    return 0x0021;
-}
+struct StartState {
+    std::uint16_t
+        equipment;           // equipment word: one diskette drive (bit 0), initial video (bits 4-5)
+    std::uint16_t crt_port;  // 0040:0063: the active display's CRT controller
+    int video_mode;          // the mode the BIOS sets at power-on
+};
 
-constexpr int video_mode_for(StartMode m) {
-    switch (m) {
-        case StartMode::Colour40:
-            return 1;
-        case StartMode::Monochrome:
-            return 7;
-        case StartMode::Colour80:
-            break;
-    }
-    return 3;
-}
-
-constexpr std::uint16_t kCrtPortColour = 0x3D4;
-constexpr std::uint16_t kCrtPortMono = 0x3B4;
+// index = StartMode: Colour80, Colour40, Monochrome
+constexpr StartState kStartStates[] = {
+    {0x0021, 0x3D4, 3},
+    {0x0011, 0x3D4, 1},
+    {0x0031, 0x3B4, 7},
+};
 
 // Clears a flag when it leaves scope, also when the host ends the run by throwing.
 class FlagGuard {
@@ -71,16 +57,16 @@ Machine::Machine(const MachineConfig& config, Host& host)
       dos(*this),
       config_(config),
       host_(host) {
-    bios.write16(bda::kEquipment, equipment_for(config.start_mode));
-    bios.write16(bda::kCrtPort,
-                 config.start_mode == StartMode::Monochrome ? kCrtPortMono : kCrtPortColour);
+    const StartState& start_state = kStartStates[static_cast<std::size_t>(config.start_mode)];
+    bios.write16(bda::kEquipment, start_state.equipment);
+    bios.write16(bda::kCrtPort, start_state.crt_port);
     bios.write16(bda::kKbdHead, bda::kKbdBuffer);
     bios.write16(bda::kKbdTail, bda::kKbdBuffer);
     bios.write32(bda::kTickCount, clock.ticks_since_midnight());
     // The power-on time is rarely on a tick boundary.
     const std::uint64_t start = std::uint64_t{config.start_seconds % 86'400} * kTimerHz;
     next_tick_ = kClocksPerTick - start % kClocksPerTick;
-    video.set_mode(video_mode_for(config.start_mode));
+    video.set_mode(start_state.video_mode);
     video.set_call_hook([this] { charge(costs().bios_call); });
 }
 

@@ -48,9 +48,35 @@ constexpr std::uint16_t kColourCrtPort = 0x3D4;
 constexpr std::uint16_t kMonoCrtPort = 0x3B4;
 constexpr std::uint8_t kEquipmentVideoMask = 0x30;
 constexpr std::uint8_t kMonoMode = 7;
-constexpr std::uint8_t kMonoModeControl = 0x29;  // what the monochrome adapter's BIOS record holds
+constexpr std::uint8_t kMonoModeControl = 0x29;
+constexpr std::uint16_t kMonoCursorShape = 0x0B0C;  // lines 11-12 of the 14-line mono cell  // what
+                                                    // the monochrome adapter's BIOS record holds
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kPlainAttribute = 0x07;
+
+// What the BIOS records of a mode in 0040:0049 to 0040:0065.
+struct ModeRecord {
+    std::uint8_t mode;
+    std::uint16_t columns;
+    std::uint16_t page_size;
+    std::uint16_t cursor_shape;  // start line << 8 | end line
+    std::uint16_t crt_port;
+    std::uint8_t mode_control;
+};
+
+void record_mode(BiosData& bios, const ModeRecord& r) {
+    bios.write8(bda::kVideoMode, r.mode);
+    bios.write16(bda::kColumns, r.columns);
+    bios.write16(bda::kPageSize, r.page_size);
+    bios.write16(bda::kPageStart, 0);
+    for (int page = 0; page < 8; ++page) {
+        bios.write16(static_cast<std::uint16_t>(bda::kCursorPos + 2 * page), 0);
+    }
+    bios.write16(bda::kCursorShape, r.cursor_shape);
+    bios.write8(bda::kActivePage, 0);
+    bios.write16(bda::kCrtPort, r.crt_port);
+    bios.write8(bda::kModeControl, r.mode_control);
+}
 
 }  // namespace
 
@@ -61,18 +87,10 @@ void VideoBios::set_mode(int mode) {
     const bool mono_equipment =
         (bios_.read8(bda::kEquipment) & kEquipmentVideoMask) == kEquipmentVideoMask;
     if (mono_equipment || mode == kMonoMode) {
+        if (colour_active_) adapter_.note_display_change();
         colour_active_ = false;
-        bios_.write8(bda::kVideoMode, kMonoMode);
-        bios_.write16(bda::kColumns, 80);
-        bios_.write16(bda::kPageSize, 0x1000);
-        bios_.write16(bda::kPageStart, 0);
-        for (int page = 0; page < 8; ++page) {
-            bios_.write16(static_cast<std::uint16_t>(bda::kCursorPos + 2 * page), 0);
-        }
-        bios_.write16(bda::kCursorShape, 0x0B0C);
-        bios_.write8(bda::kActivePage, 0);
-        bios_.write16(bda::kCrtPort, kMonoCrtPort);
-        bios_.write8(bda::kModeControl, kMonoModeControl);
+        record_mode(bios_,
+                    {kMonoMode, 80, 0x1000, kMonoCursorShape, kMonoCrtPort, kMonoModeControl});
         return;
     }
     if (mode < 0 || mode > 6)
@@ -96,18 +114,10 @@ void VideoBios::set_mode(int mode) {
     adapter_.write_port(port::kColorSelect, s.color_select);
     adapter_.write_port(port::kModeControl, s.mode_control);
 
-    bios_.write8(bda::kVideoMode, static_cast<std::uint8_t>(mode));
-    bios_.write16(bda::kColumns, s.columns);
-    bios_.write16(bda::kPageSize, s.page_size);
-    bios_.write16(bda::kPageStart, 0);
-    for (int page = 0; page < 8; ++page) {
-        bios_.write16(static_cast<std::uint16_t>(bda::kCursorPos + 2 * page), 0);
-    }
-    bios_.write16(bda::kCursorShape, kCursorStartLine << 8 | kCursorEndLine);
-    bios_.write8(bda::kActivePage, 0);
-    bios_.write16(bda::kCrtPort, kColourCrtPort);
-    bios_.write8(bda::kModeControl, s.mode_control);
+    record_mode(bios_, {static_cast<std::uint8_t>(mode), s.columns, s.page_size,
+                        kCursorStartLine << 8 | kCursorEndLine, kColourCrtPort, s.mode_control});
     bios_.write8(bda::kColorSelect, s.color_select);
+    if (!colour_active_) adapter_.note_display_change();
     colour_active_ = true;
 }
 

@@ -79,8 +79,10 @@ TEST_F(VideoBiosTest, CurrentModeReadsTheBiosBytes) {
 }
 
 TEST_F(VideoBiosTest, MonochromeEquipmentOrModeSevenSwitchesTheColourDisplayOff) {
+    const std::uint64_t generation = m.adapter.generation();
     m.video.set_mode(7);
     EXPECT_FALSE(m.video.colour_display_active());
+    EXPECT_NE(m.adapter.generation(), generation);  // a host shows the change
     EXPECT_EQ(m.peek16(0x40, pc::bda::kCrtPort), 0x3B4);
     m.video.set_mode(4);
     EXPECT_TRUE(m.video.colour_display_active());
