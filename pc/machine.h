@@ -62,6 +62,7 @@ class Machine {
     void wait_retrace();                // to the start of the next vertical retrace
     void wait_blank();                  // to the start of the next horizontal blank
     void idle();                        // to the next retrace: for waits on input
+    void wait_tick();                   // to the next BIOS timer tick (0040:006C counts on)
 
     void add_device(TimedDevice& d);
     void remove_device(TimedDevice& d);

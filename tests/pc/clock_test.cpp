@@ -61,6 +61,10 @@ TEST(TickCounter, CountsOneTickPer65536ClocksFromTheStartTime) {
     EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start + 1);
     m.advance(10 * pc::kClocksPerTick);
     EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start + 11);
+    const std::uint64_t before = m.now();
+    m.wait_tick();
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), at_start + 12);
+    EXPECT_EQ(m.now() - before, pc::kClocksPerTick);
     EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), m.clock.ticks_since_midnight());
 }
 
