@@ -225,6 +225,10 @@ void Machine::idle() {
     wait_retrace();
 }
 
+void Machine::wait_tick() {
+    advance_to(next_tick_);
+}
+
 void Machine::add_device(TimedDevice& d) {
     if (std::find(devices_.begin(), devices_.end(), &d) == devices_.end()) devices_.push_back(&d);
 }
