@@ -100,6 +100,7 @@ class Game {
     void fly();                // frames until a probe sees something
     Contact handle_contact();  // the contact after a flight
     void bounce();
+    void step_dx_accum();  // the horizontal step of the next frame
     void draw_ball(int x, int y);
     void draw_paddle();
     void move_paddle();

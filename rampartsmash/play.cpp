@@ -54,27 +54,31 @@ void Game::fly() {
         move_paddle();
         draw_paddle();
         frame_phase = static_cast<word>((frame_phase + 1) % phase_mod);
-        // Fifteenths of a pixel add up; at most one pixel a frame is taken out of them.
-        x_step = 0;
-        int accum = dx_accum;
-        if (ball_dx > 0) {
-            accum += ball_dx;
-            if (accum > 15) {
-                accum -= 15;
-                x_step = 1;
-            }
-        } else {
-            accum -= ball_dx;
-            if (accum > 15) {
-                accum -= 15;
-                x_step = -1;
-            }
-        }
-        dx_accum = static_cast<word>(std::min(accum, kDxAccumLimit));
+        step_dx_accum();
         hit_color = static_cast<word>(probe_ball(ball_x, ball_y));
         wait_retrace();
         draw_ball(ball_x, ball_y);
     }
+}
+
+// Fifteenths of a pixel add up; at most one pixel a frame is taken out of them.
+void Game::step_dx_accum() {
+    x_step = 0;
+    int accum = dx_accum;
+    if (ball_dx > 0) {
+        accum += ball_dx;
+        if (accum > 15) {
+            accum -= 15;
+            x_step = 1;
+        }
+    } else {
+        accum -= ball_dx;
+        if (accum > 15) {
+            accum -= 15;
+            x_step = -1;
+        }
+    }
+    dx_accum = static_cast<word>(std::min(accum, kDxAccumLimit));
 }
 
 Contact Game::handle_contact() {

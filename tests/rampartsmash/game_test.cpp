@@ -1,0 +1,291 @@
+// Whole runs of the game on the model: adapter check, menu and screens, games in a row, the way
+// out.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "tests/rampartsmash/rig.h"
+
+namespace rampart::test {
+namespace {
+
+using pc::Scan;
+
+struct Step {
+    std::function<void()> check;  // what the screen must show before the key
+    Scan key;
+};
+
+// Answers each wait for a key with the next step; after the last one the run stops.
+void play_steps(Rig& rig, std::vector<Step> steps) {
+    std::size_t next = 0;
+    rig.host.decide = [&](pc::Machine&) -> std::optional<Scan> {
+        if (next == steps.size()) throw StopRun{};
+        SCOPED_TRACE("step " + std::to_string(next + 1));
+        steps[next].check();
+        return steps[next++].key;
+    };
+    EXPECT_THROW(rig.game.run(), StopRun);
+    EXPECT_EQ(next, steps.size());
+}
+
+bool at_menu(const Rig& r) {
+    return r.text(9, 2, 13) == "Rampart Smash";
+}
+bool at_challenge(const Rig& r) {
+    return r.text(4, 13, 11) == "Challenge ?";
+}
+bool at_ready(const Rig& r) {
+    return r.text(10, 17, 11) == "Press a key";
+}
+bool at_game_over(const Rig& r) {
+    return r.text(8, 15, 13) == "* GAME OVER *";
+}
+
+TEST(Run, AMonochromeAdapterGetsOnlyTheMessage) {
+    Rig rig(pc::MachineConfig{.start_mode = pc::StartMode::Monochrome});
+    std::string out;
+    rig.machine.dos.set_sink([&](char c) { out += c; });
+    const auto before = rig.memory();
+    rig.game.run();
+    EXPECT_EQ(out, "** Sorry, this game requires the color/graphics adapter. **\r\n");
+    EXPECT_EQ(rig.memory(), before);
+    EXPECT_EQ(rig.machine.video.current_mode().mode, 7);
+    EXPECT_TRUE(rig.machine.speaker.timeline().empty());
+}
+
+TEST(Run, RunsStartedWithinFourSecondsShareTheirRandomNumbers) {
+    const auto numbers = [](std::uint32_t start) {
+        Rig rig(pc::MachineConfig{.start_seconds = start});
+        rig.game.seed_random();
+        std::vector<int> n;
+        for (int i = 0; i < 8; ++i) n.push_back(rig.game.rng.below(17));
+        return n;
+    };
+    EXPECT_EQ(numbers(4000), numbers(4003));
+    EXPECT_NE(numbers(4003), numbers(4004));
+}
+
+TEST(Run, TheMenuAndItsScreens) {
+    Rig rig;
+    Game& g = rig.game;
+    std::size_t tones_before_warning = 0;
+    const auto label = [&] { return rig.text(5, 20, 17); };
+    const auto hsync = [&] {
+        return int{rig.machine.adapter.crtc_register(pc::crtc::kHorizontalSync)};
+    };
+    play_steps(
+        rig, {
+                 {[&] {
+                      EXPECT_EQ(rig.text(3, 2, 16), "   Rampart Smash");
+                      EXPECT_EQ(rig.text(5, 8, 13), " - Start game");
+                      EXPECT_EQ(rig.text(5, 11, 15), " - Instructions");
+                      EXPECT_EQ(rig.text(5, 14, 13), " - Color test");
+                      EXPECT_EQ(rig.text(5, 17, 17), " - Adjust display");
+                      EXPECT_EQ(label(), " - Turn off sound");
+                      EXPECT_EQ(rig.text(5, 23, 17), " - Comments, etc.");
+                      EXPECT_EQ(rig.text(3, 23, 1, 1), "6");  // background-coloured digit on white
+                      EXPECT_EQ(rig.pixel(7, 87), 15);        // its key cap
+                      EXPECT_EQ(rig.machine.adapter.color_select() & 15, 6);
+                  },
+                  Scan::K5},
+                 {[&] {
+                      EXPECT_EQ(label(), " - Turn on sound ");
+                      EXPECT_EQ(g.sound_on, 0);
+                  },
+                  Scan::K5},
+                 {[&] {
+                      EXPECT_EQ(label(), " - Turn off sound");
+                      EXPECT_EQ(g.sound_on, 1);
+                  },
+                  Scan::K4},
+                 {[&] {
+                      EXPECT_EQ(rig.text(3, 3, 18), "* ADJUST DISPLAY *");
+                      EXPECT_EQ(rig.text(7, 7, 13), " - shift left");
+                      EXPECT_EQ(rig.text(7, 19, 12), " - main menu");
+                  },
+                  Scan::K1},
+                 {[&] { EXPECT_EQ(hsync(), 91); }, Scan::K1},
+                 {[&] {
+                      EXPECT_EQ(hsync(), 92);
+                      tones_before_warning = rig.machine.speaker.timeline().size();
+                  },
+                  Scan::K1},
+                 {[&] {
+                      EXPECT_EQ(hsync(), 92);
+                      const auto f = tones(rig.sounds(tones_before_warning));
+                      EXPECT_EQ(f, std::vector<int>(2, timer_hz(1568)));
+                      EXPECT_EQ(rig.text(9, 22, 10), "          ");  // the warning is gone again
+                  },
+                  Scan::K2},
+                 {[&] { EXPECT_EQ(hsync(), 91); }, Scan::K5},
+                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::K3},
+                 {[&] {
+                      EXPECT_EQ(rig.text(2, 2, 17), "  * COLOR CHART *");
+                      EXPECT_EQ(rig.text(2, 6, 17), "Black    Grey....");
+                      EXPECT_EQ(rig.text(2, 20, 17), "White    Hi White");
+                      const int swatches[][3] = {{50, 21, 0},   {150, 21, 8}, {50, 45, 3},
+                                                 {150, 45, 11}, {50, 80, 7},  {150, 80, 15},
+                                                 {80, 95, 7}};
+                      for (const auto& s : swatches)
+                          EXPECT_EQ(rig.pixel(s[0], s[1]), s[2]) << s[0] << "," << s[1];
+                  },
+                  Scan::X},
+                 {[&] {
+                      EXPECT_TRUE(at_menu(rig));
+                      EXPECT_EQ(rig.pixel(150, 95), 1);
+                  },
+                  Scan::K2},
+                 {[&] {
+                      EXPECT_EQ(rig.text(3, 2, 17), " * Instructions *");
+                      EXPECT_EQ(rig.text(2, 6, 5, 1), "[Ins]");
+                      EXPECT_EQ(rig.text(2, 11, 11, 1), "[Caps Lock]");
+                      EXPECT_EQ(rig.text(4, 8, 18), "moves paddle right");
+                      EXPECT_EQ(rig.text(2, 20, 17), "from normal path.");
+                  },
+                  Scan::F1},  // an extended key leaves too; its second byte is ignored by the menu
+                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::K6},
+                 {[&] {
+                      EXPECT_EQ(rig.text(3, 3, 12), "  Product  &");
+                      EXPECT_EQ(rig.text(3, 10, 13), "Send them to:");
+                      EXPECT_EQ(rig.text(8, 13, 11), "Paddle Team");
+                      EXPECT_EQ(rig.text(8, 15, 13), "7 Paddle Road");
+                      EXPECT_EQ(rig.text(8, 17, 15), "Bounce Town, ZZ");
+                      EXPECT_EQ(rig.text(28, 19, 5), "00000");
+                  },
+                  Scan::X},
+                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::Esc},  // ignored
+                 {[&] {
+                      EXPECT_TRUE(at_menu(rig));
+                      EXPECT_EQ(hsync(), 91);  // the shift stays
+                  },
+                  Scan::None},
+             });
+}
+
+// Plays games with the paddle held at the left wall, so that balls are lost.
+TEST(Run, GamesInARowEndInGameOverAndStartAgainAtTheSameDepth) {
+    Rig rig(pc::MachineConfig{.start_seconds = 36000}, 400'000);
+    rig.machine.keyboard.press(Scan::CapsLock, 0);
+    std::vector<std::uintptr_t> depths;
+    std::vector<std::string> status_lines;
+    int serves = 0;
+    int game_overs = 0;
+    rig.host.decide = [&](pc::Machine&) -> std::optional<Scan> {
+        if (at_menu(rig)) return Scan::K1;
+        if (at_challenge(rig)) {
+            depths.push_back(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)));
+            status_lines.push_back(rig.text(2, 2, 6) + rig.text(18, 2, 11));
+            return Scan::K1;
+        }
+        if (at_game_over(rig)) return ++game_overs < 3 ? Scan::N : Scan::Esc;
+        if (at_ready(rig)) {
+            ++serves;
+            return Scan::X;
+        }
+        return std::nullopt;
+    };
+    try {
+        rig.game.run();
+        ADD_FAILURE() << "the game returned";
+    } catch (const pc::ProgramExit& e) {
+        EXPECT_EQ(e.status, 0);
+    }
+    EXPECT_EQ(game_overs, 3);
+    EXPECT_GE(serves, 15);  // five balls a game
+    ASSERT_EQ(depths.size(), 3u);
+    EXPECT_EQ(depths[1], depths[0]);
+    EXPECT_EQ(depths[2], depths[0]);
+    for (const std::string& s : status_lines) EXPECT_EQ(s, "Ball:1score:00000");
+    EXPECT_EQ(rig.machine.video.current_mode().mode, 3);
+    EXPECT_EQ(rig.machine.adapter.crtc_register(pc::crtc::kHorizontalDisplayed), 80);
+}
+
+TEST(Run, AKeyDuringPlayQuitsToTheTextModeTheGameFound) {
+    // start mode, video mode after quitting, columns
+    const struct {
+        pc::StartMode start;
+        int mode, columns;
+    } cases[] = {{pc::StartMode::Colour80, 3, 80}, {pc::StartMode::Colour40, 1, 40}};
+    for (const auto& c : cases) {
+        Rig rig(pc::MachineConfig{.start_mode = c.start}, 100'000);
+        bool served = false;
+        rig.host.decide = [&](pc::Machine&) -> std::optional<Scan> {
+            if (at_menu(rig) || at_challenge(rig)) return Scan::K1;
+            if (at_ready(rig)) {
+                served = true;
+                return Scan::X;
+            }
+            return std::nullopt;
+        };
+        rig.host.every_frame = [&](pc::Machine& m) {
+            if (served && !m.keyboard.key_available()) {
+                m.keyboard.press(Scan::Q, m.now());
+                m.keyboard.release(Scan::Q, m.now());
+            }
+        };
+        try {
+            rig.game.run();
+            ADD_FAILURE() << "the game returned";
+        } catch (const pc::ProgramExit& e) {
+            EXPECT_EQ(e.status, 0);
+        }
+        EXPECT_EQ(rig.game.ball_no, 1);
+        const pc::VideoModeInfo mode = rig.machine.video.current_mode();
+        EXPECT_EQ(mode.mode, c.mode);
+        EXPECT_EQ(mode.columns, c.columns);
+        EXPECT_EQ(mode.page, 0);
+        EXPECT_EQ(rig.machine.peek(0x40, pc::bda::kModeControl) & pc::mode_bit::kVideoOn,
+                  pc::mode_bit::kVideoOn);
+    }
+}
+
+// Random keys of the game, paddle keys held for a while, over some virtual minutes of runs.
+TEST(Run, MonkeyRunsNeverCrashOrHang) {
+    constexpr std::uint64_t kTotalFrames = 5 * 60 * 60;  // about five virtual minutes
+    const Scan keys[] = {Scan::K1,  Scan::K2, Scan::K3, Scan::K4, Scan::K5,    Scan::K6,   Scan::N,
+                         Scan::Esc, Scan::R,  Scan::X,  Scan::F1, Scan::Space, Scan::Enter};
+    std::mt19937 random(1234);
+    std::uint64_t frames = 0;
+    int runs = 0;
+    while (frames < kTotalFrames) {
+        ++runs;
+        Rig rig(pc::MachineConfig{.start_seconds = static_cast<std::uint32_t>(runs * 7)},
+                1'000'000);
+        Game& g = rig.game;
+        Scan held = Scan::None;
+        rig.host.every_frame = [&](pc::Machine& m) {
+            if (++frames >= kTotalFrames) throw StopRun{};
+            ASSERT_GE(g.paddle_x, 7);
+            ASSERT_LE(g.paddle_x, 149);
+            ASSERT_LE(g.dx_accum, kDxAccumLimit);
+            ASSERT_GE(g.dx_accum, 0);
+            const unsigned roll = random() % 1000;
+            if (roll < 8) {  // switch the held paddle key
+                if (held != Scan::None) m.keyboard.release(held, m.now());
+                const Scan choice[] = {Scan::None, Scan::Ins, Scan::CapsLock};
+                held = choice[random() % 3];
+                if (held != Scan::None) m.keyboard.press(held, m.now());
+            } else if (roll < 10) {
+                const Scan k = keys[random() % std::size(keys)];
+                m.keyboard.press(k, m.now());
+                m.keyboard.release(k, m.now());
+            }
+        };
+        // Without keys from the monkey a wait goes on; answer the menu and prompts now and then.
+        rig.host.decide = [&](pc::Machine&) -> std::optional<Scan> {
+            return keys[random() % std::size(keys)];
+        };
+        try {
+            g.run();
+        } catch (const pc::ProgramExit& e) {
+            EXPECT_EQ(e.status, 0);
+        } catch (const StopRun&) {
+        }
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+    EXPECT_GT(runs, 1);
+}
+
+}  // namespace
+}  // namespace rampart::test
