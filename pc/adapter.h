@@ -1,5 +1,4 @@
-// The colour graphics adapter: 6845 registers, mode control, colour select, status and 16 KiB of
-// memory.
+// The colour graphics adapter: 6845 registers, mode and colour registers, status, 16 KiB of memory.
 #pragma once
 
 #include <array>
@@ -51,8 +50,7 @@ inline constexpr std::uint8_t kBlink = 0x20;  // attribute bit 7 blinks instead 
 namespace color_bit {
 inline constexpr std::uint8_t kBorderMask = 0x0F;  // border; background colour in 320x200
 inline constexpr std::uint8_t kIntensity = 0x10;   // bright foreground colours in 320x200
-inline constexpr std::uint8_t kPalette1 =
-    0x20;  // cyan, magenta, white instead of green, red, brown
+inline constexpr std::uint8_t kPalette1 = 0x20;    // cyan, magenta, white, not green, red, brown
 }  // namespace color_bit
 
 // Bits of the status register (3DAh).
@@ -66,8 +64,7 @@ inline constexpr std::uint64_t kClocksPerLine = 76;
 inline constexpr std::uint64_t kLinesPerFrame = 262;
 inline constexpr std::uint64_t kClocksPerFrame = kClocksPerLine * kLinesPerFrame;  // 19,912
 inline constexpr std::uint64_t kDisplayedLines = 200;
-inline constexpr std::uint64_t kDisplayedClocks =
-    56;  // of each displayed line; the rest is blanking
+inline constexpr std::uint64_t kDisplayedClocks = 56;    // of each displayed line; then blanking
 inline constexpr std::uint64_t kRetraceFirstLine = 224;  // vertical retrace: lines 224..239
 inline constexpr std::uint64_t kRetraceLines = 16;
 

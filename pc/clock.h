@@ -1,14 +1,12 @@
-// Virtual time of the model: periods of the timer's 1,193,180 Hz input clock, and what derives from
-// it.
+// Virtual time: periods of the timer's 1,193,180 Hz input clock, and what derives from it.
 #pragma once
 
 #include <cstdint>
 
 namespace pc {
 
-inline constexpr std::uint64_t kTimerHz = 1'193'180;  // timer input clock, clocks per second
-inline constexpr std::uint64_t kClocksPerTick =
-    65'536;  // one BIOS timer tick (about 18.2 a second)
+inline constexpr std::uint64_t kTimerHz = 1'193'180;     // timer input clock, clocks per second
+inline constexpr std::uint64_t kClocksPerTick = 65'536;  // one BIOS tick, about 18.2 a second
 inline constexpr std::uint32_t kTicksPerDay = 0x1800B0;  // BIOS tick counter wraps at midnight
 
 struct TimeOfDay {

@@ -1,5 +1,4 @@
-// Our BIOS keyboard handler: shift and toggle flags, key translation, the key ring and typematic
-// repeat.
+// Our BIOS keyboard handler: shift and toggle flags, translation, the key ring, typematic repeat.
 #include "pc/keyboard.h"
 
 #include "pc/bios_data.h"

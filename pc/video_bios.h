@@ -1,5 +1,4 @@
-// The BIOS video service: mode set-up as the BIOS does it, mode query, page, cursor and colour
-// select.
+// The BIOS video service: mode set-up as the BIOS does it, mode query, page, cursor, colours.
 #pragma once
 
 #include <cstdint>

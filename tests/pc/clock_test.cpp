@@ -1,5 +1,4 @@
-// The clock: time of day and the BIOS tick count from the power-on time, and their wrap at
-// midnight.
+// The clock: time of day and BIOS tick count from the power-on time, and their wrap at midnight.
 #include "pc/clock.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// The monitor picture: text with attributes and cursor, the half-block mode, graphics, border and
-// sync.
+// The monitor picture: text, cursor, the half-block mode, graphics, border and sync shift.
 #include "pc/renderer.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,4 @@
-// The BIOS video service: register set-up per mode, memory clearing, BIOS bytes and the active
-// display.
+// The BIOS video service: registers per mode, memory clearing, BIOS bytes, the active display.
 #include <gtest/gtest.h>
 
 #include "pc/machine.h"
