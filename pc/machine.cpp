@@ -36,6 +36,11 @@ constexpr StartState kStartStates[] = {
     {0x0031, 0x3B4, 7},
 };
 
+constexpr bool is_adapter_port(std::uint16_t p) {
+    return p == port::kCrtcIndex || p == port::kCrtcData || p == port::kModeControl ||
+           p == port::kColorSelect || p == port::kStatus;
+}
+
 // Clears a flag when it leaves scope, also when the host ends the run by throwing.
 class FlagGuard {
   public:
@@ -122,12 +127,8 @@ std::uint8_t Machine::in(std::uint16_t p) {
         return last_status_;
     }
     charge(costs().port_access);
+    if (is_adapter_port(p)) return adapter.read_port(p, now());
     switch (p) {
-        case port::kCrtcIndex:
-        case port::kCrtcData:
-        case port::kModeControl:
-        case port::kColorSelect:
-            return adapter.read_port(p, now());
         case port::kTimerChannel2:
         case port::kTimerControl:
             return timer.read_port(p);
@@ -140,13 +141,11 @@ std::uint8_t Machine::in(std::uint16_t p) {
 
 void Machine::out(std::uint16_t p, std::uint8_t v) {
     charge(costs().port_access);
+    if (is_adapter_port(p)) {
+        adapter.write_port(p, v);
+        return;
+    }
     switch (p) {
-        case port::kCrtcIndex:
-        case port::kCrtcData:
-        case port::kModeControl:
-        case port::kColorSelect:
-            adapter.write_port(p, v);
-            break;
         case port::kTimerControl:
             timer.write_port(p, v);
             speaker.timer_changed(now(), speaker_frequency(), false);
