@@ -1,0 +1,194 @@
+// Whole runs of the demo program under the headless host: statuses, messages and output files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "host/png.h"
+#include "host/run.h"
+#include "host/wav.h"
+#include "pc/machine.h"
+#include "tests/host/demo_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+    int status;
+    std::string errors;
+};
+
+class Headless : public ::testing::Test {
+  protected:
+    // Runs of the normal and the sanitizer build may run at once.
+    fs::path dir = fs::temp_directory_path() /
+                   ("host_headless_" + std::to_string(::getpid()) + "_" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string file(const std::string& name) const { return (dir / name).string(); }
+    std::string script(const std::string& text) const {
+        std::ofstream(file("s.txt")) << text;
+        return file("s.txt");
+    }
+    Result run(std::vector<std::string> args,
+               const host::Program& program = hostdemo::program) const {
+        args.insert(args.begin(), {"hostdemo", "--headless"});
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        int status =
+            host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo, program);
+        return {status, ::testing::internal::GetCapturedStderr()};
+    }
+    static std::vector<std::uint8_t> read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+};
+
+constexpr const char* kWholeDemo =
+    "waitfor \"PRESS A KEY\"\n"
+    "wait 500ms\n"
+    "press Space\n"
+    "waitfor \"RUNNING\"\n"
+    "wait 1s\n"
+    "press Space\n"
+    "waitfor \"BYE\"\n";
+
+TEST_F(Headless, StatusesAndMessages) {
+    const struct {
+        const char* script;
+        std::vector<std::string> extra;
+        int status;
+        const char* message;
+    } cases[] = {
+        {kWholeDemo, {}, 0, ""},
+        {"expect \"PRESS A KEY\"\npress Esc\nwaitexit 5s\n", {}, 4, ""},
+        {kWholeDemo, {"--max-time", "2s"}, 0, ""},
+        {"wait 1s\nwaitfor \"NEVER\" 2s\n",
+         {},
+         3,
+         "s.txt:2: waitfor \"NEVER\": not on the screen within 2s"},
+        {"expect \"RUNNING\"\n", {}, 3, "s.txt:1: expect \"RUNNING\": not on the screen"},
+        {"press Esc\nwaitfor \"BYE\"\n",
+         {},
+         3,
+         "s.txt:2: the program ended (status 4) before this line"},
+        {"waitexit 3s\n", {}, 3, "s.txt:1: waitexit: the program did not end in time"},
+        {"waitfor \"NEVER\"\n",
+         {"--max-time", "1500ms"},
+         3,
+         "virtual time passed --max-time 1500ms at /"},
+        {"press Enterr\n", {}, 2, "s.txt:1: unknown key 'Enterr'"},
+        {"wait 1s\n",
+         {"--wav", "/nonexistent/dir/a.wav"},
+         2,
+         "/nonexistent/dir/a.wav: cannot write the sound file"},
+        {"shot /nonexistent/dir/a.png\n",
+         {},
+         2,
+         "/nonexistent/dir/a.png: cannot write the picture"},
+        {"compare missing.png\n",
+         {},
+         2,
+         "missing.png: cannot read the picture (make it with --update-golden)"},
+    };
+    for (const auto& c : cases) {
+        auto args = c.extra;
+        args.insert(args.begin(), {"--script", script(c.script)});
+        const auto r = run(args);
+        EXPECT_EQ(r.status, c.status) << c.script << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot: " << r.errors;
+        if (*c.message == 0) {
+            EXPECT_EQ(r.errors, "");
+        }
+    }
+}
+
+TEST_F(Headless, TheMachineStartsAsTheOptionsAndScriptSay) {
+    // A program that reports the machine it found as its exit status.
+    auto hours = [](pc::Machine& m) { m.dos.exit(m.clock.time_of_day().hours); };
+    auto mode = [](pc::Machine& m) { m.dos.exit(static_cast<int>(m.config().start_mode)); };
+    auto cost = [](pc::Machine& m) { m.dos.exit(static_cast<int>(m.config().cost_scale * 100)); };
+    EXPECT_EQ(run({}, hours).status, 0);
+    EXPECT_EQ(run({"--script", script("time 07:30:00\n")}, hours).status, 7);
+    EXPECT_EQ(run({"--script", script("time 07:30:00\n"), "--time", "09:00:00"}, hours).status, 9);
+    EXPECT_EQ(run({"--start-mode", "mono"}, mode).status,
+              static_cast<int>(pc::StartMode::Monochrome));
+    EXPECT_EQ(run({"--start-mode", "40"}, mode).status, static_cast<int>(pc::StartMode::Colour40));
+    EXPECT_EQ(run({"--machine-speed", "2"}, cost).status, 50);
+    EXPECT_EQ(run({}, cost).status, 100);
+}
+
+TEST_F(Headless, WritesSoundAsWavAndLogTheSameEveryRun) {
+    const auto s = script(kWholeDemo);
+    for (const char* suffix : {"1", "2"})
+        ASSERT_EQ(run({"--script", s, "--wav", file(std::string("a") + suffix + ".wav"),
+                       "--sound-log", file(std::string("a") + suffix + ".txt")})
+                      .status,
+                  0);
+    EXPECT_TRUE(read(file("a1.wav")) == read(file("a2.wav")));
+    EXPECT_TRUE(read(file("a1.txt")) == read(file("a2.txt")));
+
+    auto wav = host::decode_wav(read(file("a1.wav")));
+    ASSERT_TRUE(wav);
+    EXPECT_EQ(wav->rate, 48'000);
+    EXPECT_GT(wav->samples.size(), 48'000u);  // more than the second of running
+    // The beep of the first 12 frames (200 ms) is loud, the prompt after it silent.
+    auto peak = [&](std::size_t from, std::size_t to) {
+        int p = 0;
+        for (std::size_t i = from; i < to; ++i) p = std::max(p, std::abs(int{wav->samples[i]}));
+        return p;
+    };
+    EXPECT_GT(peak(0, 9000), 10'000);
+    EXPECT_EQ(peak(11'000, 12'000), 0);
+
+    std::ifstream log(file("a1.txt"));
+    std::string first, second;
+    std::getline(log, first);
+    std::getline(log, second);
+    EXPECT_EQ(first.substr(first.find(' ')), " 879.93") << first;
+    EXPECT_EQ(second.substr(second.find(' ')), " 0.00") << second;
+}
+
+TEST_F(Headless, CompareChecksTheNativePictureAndShowsWhatDiffers) {
+    const auto s = script("waitfor \"PRESS A KEY\"\ncompare " + file("g.png") + "\nshot " +
+                          file("shot.png") + "\n");
+    ASSERT_EQ(run({"--script", s, "--update-golden"}).status, 0);
+    auto golden = host::read_png(file("g.png"));
+    EXPECT_EQ(golden.width, 320);
+    EXPECT_EQ(golden.height, 200);
+    EXPECT_TRUE(host::read_png(file("shot.png")).pixels == golden.pixels);
+    EXPECT_EQ(run({"--script", s}).status, 0);
+
+    golden.pixels[7 * 320 + 5] ^= 0xFFFFFF;
+    golden.pixels[9 * 320 + 30] ^= 0xFFFFFF;
+    host::write_png(file("g.png"), golden);
+    const auto r = run({"--script", s});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_NE(r.errors.find("s.txt:2: compare: 2 pixels differ from " + file("g.png") +
+                            ", within x 5..30, y 7..9"),
+              std::string::npos)
+        << r.errors;
+    EXPECT_TRUE(fs::exists(file("g.actual.png")));
+}
+
+TEST_F(Headless, HelpListsTheOptionsAndTheProgramsKeys) {
+    ::testing::internal::CaptureStdout();
+    const auto r = run({"--help"});
+    const auto out = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(r.status, 0);
+    for (const char* part :
+         {"hostdemo: the hosts' demo", "Esc ends with status 4", "--machine-speed F",
+          "--sound-log FILE", "monkey KEYS DURATION SEED", "Exit status"})
+        EXPECT_NE(out.find(part), std::string::npos) << part;
+}
+
+}  // namespace

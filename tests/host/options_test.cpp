@@ -1,0 +1,64 @@
+// The host options: values taken, and bad options refused with what was expected.
+#include "host/options.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/errors.h"
+
+namespace {
+
+host::Options parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "game");
+    return host::parse_options(static_cast<int>(args.size()), args.data());
+}
+
+TEST(Options, TakesValuesInBothForms) {
+    auto o = parse({"--headless", "--script", "s.txt", "--max-time=90s", "--time", "07:00:00",
+                    "--start-mode", "mono", "--machine-speed", "2", "--sound-log=log.txt",
+                    "--update-golden"});
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.script, "s.txt");
+    EXPECT_EQ(o.max_time, 90u * pc::kTimerHz);
+    EXPECT_EQ(o.time, 25'200u);
+    EXPECT_EQ(o.start_mode, pc::StartMode::Monochrome);
+    EXPECT_EQ(o.machine_speed, 2.0);
+    EXPECT_EQ(o.sound_log, "log.txt");
+    EXPECT_TRUE(o.update_golden);
+    auto w = parse({"--scale=4", "--fullscreen", "--volume", "0", "--record", "r.txt"});
+    EXPECT_EQ(w.scale, 4);
+    EXPECT_TRUE(w.fullscreen);
+    EXPECT_EQ(w.volume, 0);
+    EXPECT_EQ(w.record, "r.txt");
+    EXPECT_EQ(parse({}).start_mode, pc::StartMode::Colour80);
+}
+
+TEST(Options, BadOptionsSayWhatWasExpected) {
+    const struct {
+        std::vector<const char*> args;
+        const char* message;
+    } cases[] = {
+        {{"--frobnicate"}, "unknown option '--frobnicate'"},
+        {{"--scale", "0"}, "--scale: expected a whole number from 1 to 16, not '0'"},
+        {{"--volume", "101"}, "--volume: expected a whole number from 0 to 100"},
+        {{"--start-mode", "60"}, "--start-mode: expected 80, 40 or mono, not '60'"},
+        {{"--machine-speed", "0"}, "--machine-speed: expected a factor from 0.01 to 100"},
+        {{"--max-time", "5"}, "--max-time: expected a duration"},
+        {{"--time", "25:00:00"}, "--time: expected HH:MM:SS"},
+        {{"--script"}, "--script needs a value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+        {{"--headless", "--record", "r.txt"}, "need the window, not --headless"},
+    };
+    for (const auto& c : cases) {
+        try {
+            parse(c.args);
+            ADD_FAILURE() << "accepted " << c.args[0];
+        } catch (const host::RunEnd& e) {
+            EXPECT_EQ(e.status, host::kStatusUsage);
+            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The script parser: what each command becomes, and errors that name file, line and what was
+// expected.
+#include "host/script.h"
+
+#include <gtest/gtest.h>
+
+#include "host/duration.h"
+#include "host/errors.h"
+
+namespace {
+
+using host::Op;
+using pc::Scan;
+
+TEST(Script, ParsesEveryCommand) {
+    const auto s = host::parse_script(
+        "# a comment\n"
+        "time 07:30:00\n"
+        "\n"
+        "wait 1.5s\n"
+        "press F1\n"
+        "down lshift\n"
+        "up LShift\n"
+        "type Hi there!\\n\n"
+        "waitfor \"SCORE \\\"1\\\"\" 5s\n"
+        "expect \"READY\"\n"
+        "shot out/a.png\n"
+        "compare golden.png\n"
+        "stick 0 255\n"
+        "button down\n"
+        "monkey Up,Down,F1 10s 42\n"
+        "waitexit\n",
+        "s.txt");
+    EXPECT_EQ(s.start_time, 27'000u);
+    ASSERT_EQ(s.commands.size(), 13u);
+    const auto& c = s.commands;
+    EXPECT_EQ(c[0].op, Op::Wait);
+    EXPECT_EQ(c[0].duration, 1'789'770u);
+    EXPECT_EQ(c[0].line, 4);
+    EXPECT_EQ(c[1].keys, std::vector<Scan>{Scan::F1});
+    EXPECT_EQ(c[2].op, Op::Down);
+    EXPECT_EQ(c[2].keys, std::vector<Scan>{Scan::LShift});
+    EXPECT_EQ(c[4].op, Op::Type);
+    EXPECT_EQ(c[4].text, "Hi there!\n");
+    EXPECT_EQ(c[5].op, Op::WaitFor);
+    EXPECT_EQ(c[5].text, "SCORE \"1\"");
+    EXPECT_EQ(c[5].duration, *host::parse_duration("5s"));
+    EXPECT_EQ(c[6].duration, host::clocks_of_ms(host::kDefaultWaitTimeoutMs));
+    EXPECT_EQ(c[7].text, "out/a.png");
+    EXPECT_EQ(c[8].op, Op::Compare);
+    EXPECT_EQ(c[9].x, 0);
+    EXPECT_EQ(c[9].y, 255);
+    EXPECT_TRUE(c[10].down);
+    EXPECT_EQ(c[11].keys, (std::vector<Scan>{Scan::Up, Scan::Down, Scan::F1}));
+    EXPECT_EQ(c[11].seed, 42u);
+    EXPECT_EQ(c[12].op, Op::WaitExit);
+}
+
+TEST(Script, ErrorsNameFileLineAndWhatWasExpected) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"wait 1s\njump 3\n", "s.txt:2: unknown command 'jump'; expected one of time, wait"},
+        {"press Q1\n", "s.txt:1: unknown key 'Q1'; expected one of A-Z, 0-9, F1-F10"},
+        {"monkey A,,B 1s 1\n", "s.txt:1: unknown key ''"},
+        {"wait 5\n", "s.txt:1: bad duration '5'; expected a number and ms or s"},
+        {"waitfor \"X\" soon\n", "s.txt:1: bad duration 'soon'"},
+        {"waitfor READY\n", "s.txt:1: expected \"TEXT\" in double quotes"},
+        {"expect \"READY\n", "s.txt:1: the closing \" is missing"},
+        {"wait 1s\ntime 07:00:00\n",
+         "s.txt:2: time must come once, before any command that passes time"},
+        {"time 7:00\n", "s.txt:1: bad time '7:00'; expected HH:MM:SS"},
+        {"stick 10 300\n", "s.txt:1: bad Y '300'; expected 0 to 255"},
+        {"button left\n", "s.txt:1: expected down or up, not 'left'"},
+        {"shot a.bmp\n", "s.txt:1: expected a file name ending in .png"},
+        {"press A B\n", "s.txt:1: unexpected 'B' at the end of the line"},
+        {"type \n", "s.txt:1: expected the text to type"},
+        {"type caf\xC3\xA9\n", "s.txt:1: cannot type the character"},
+        {"press\n", "s.txt:1: expected a key name"},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::parse_script(c.text, "s.txt");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const host::RunEnd& e) {
+            EXPECT_EQ(e.status, host::kStatusUsage);
+            EXPECT_NE(e.message.find(c.message), std::string::npos) << "got: " << e.message;
+        }
+    }
+}
+
+TEST(Script, MissingFileIsAUsageError) {
+    try {
+        host::load_script("/nonexistent/script.txt");
+        ADD_FAILURE();
+    } catch (const host::RunEnd& e) {
+        EXPECT_EQ(e.status, host::kStatusUsage);
+        EXPECT_EQ(e.message, "/nonexistent/script.txt: cannot read the script");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+// Sound out of the speaker's timeline: the band-limited square wave, WAV files and the sound log.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "host/sound_log.h"
+#include "host/square_wave.h"
+#include "host/wav.h"
+#include "pc/clock.h"
+
+namespace {
+
+constexpr int kRate = 48'000;
+
+std::uint64_t at_ms(double ms) {
+    return static_cast<std::uint64_t>(ms * pc::kTimerHz / 1000);
+}
+
+std::vector<float> render(const std::vector<pc::SpeakerEvent>& events, double until_ms) {
+    host::SquareWave w(kRate, 1.0);
+    for (const auto& e : events) w.add(e);
+    std::vector<float> out;
+    w.render(at_ms(until_ms), out);
+    return out;
+}
+
+// Amplitude of the component at `hz` in `s` (a DFT at one frequency).
+double magnitude(const std::vector<float>& s, double hz) {
+    double re = 0, im = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        double a = 2 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
+        re += s[i] * std::cos(a);
+        im += s[i] * std::sin(a);
+    }
+    return 2 * std::hypot(re, im) / static_cast<double>(s.size());
+}
+
+TEST(SquareWave, PlaysTheTonesOfTheTimeline) {
+    auto s = render({{0, 1000, true}, {at_ms(100), 0, false}}, 200);
+    ASSERT_NEAR(static_cast<double>(s.size()), 9600, 1);  // the last waits for the edge after it
+    int crossings = 0;
+    for (std::size_t i = 1; i < 4800; ++i) crossings += (s[i - 1] < 0) != (s[i] < 0);
+    EXPECT_NEAR(crossings, 200, 2);
+    EXPECT_NEAR(magnitude({s.begin(), s.begin() + 4800}, 1000), 4 / std::numbers::pi, 0.05);
+    for (std::size_t i = 4802; i < s.size(); ++i) ASSERT_EQ(s[i], 0.0f) << "sample " << i;
+    for (float v : s) ASSERT_LE(std::abs(v), 1.0f);
+}
+
+TEST(SquareWave, DoesNotAliasHarshly) {
+    // The 7th harmonic of 7 kHz lies at 49 kHz; sampled naively it folds back to 1 kHz at 1/7 of
+    // the fundamental's amplitude (-17 dB). Band-limited, it is far below that.
+    auto s = render({{0, 7000, true}}, 1000);
+    const double fundamental = magnitude(s, 7000);
+    EXPECT_NEAR(fundamental, 4 / std::numbers::pi, 0.15);
+    EXPECT_LT(magnitude(s, 1000) / fundamental, 0.02);
+    EXPECT_LT(magnitude(s, 13000) / fundamental, 0.05);  // the 5th harmonic, 35 kHz, folded
+}
+
+TEST(SquareWave, InaudibleTonesAreSilentAndChangesKeepThePhase) {
+    for (float v : render({{0, 30000, true}}, 50)) ASSERT_EQ(v, 0.0f);
+    // 500 Hz for 1.5 ms (three quarters of a period: low), then 250 Hz without a restart: the wave
+    // stays low for the rest of its half period, now twice as long: until 1.5 + 0.5 x 2 = 2.5 ms.
+    auto s = render({{0, 500, true}, {at_ms(1.5), 250, false}}, 10);
+    EXPECT_LT(s[96], -0.99f);   // 2 ms
+    EXPECT_LT(s[115], -0.99f);  // 2.4 ms
+    EXPECT_GT(s[125], 0.99f);   // 2.6 ms
+    EXPECT_GT(s[210], 0.99f);   // 4.4 ms
+    EXPECT_LT(s[220], -0.99f);  // 4.6 ms
+}
+
+TEST(Wav, HeaderAndSamplesReadBack) {
+    auto bytes = host::wav_header(3, kRate);
+    for (std::uint16_t v : {0x0001, 0x7FFF, 0x8000})
+        bytes.insert(bytes.end(),
+                     {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
+    auto w = host::decode_wav(bytes);
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->rate, kRate);
+    EXPECT_EQ(w->samples, (std::vector<std::int16_t>{1, 32767, -32768}));
+}
+
+TEST(SoundLog, LinesGiveMillisecondsAndHertz) {
+    EXPECT_EQ(host::sound_log_line({0, 0, false}), "0.000 0.00");
+    EXPECT_EQ(host::sound_log_line({pc::kTimerHz, 879.926, true}), "1000.000 879.93");
+    EXPECT_EQ(host::sound_log_line({1, 1193180.0 / 65536, false}), "0.001 18.21");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The window host in a real window (under Xvfb, with SDL's disk audio driver): a script runs to its
+// end, the window shows the picture and the sound reaches the audio device.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "host/png.h"
+#include "host/run.h"
+#include "tests/host/demo_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(Window, RunsAScriptShowsThePictureAndPlaysTheSound) {
+    const char* audio_file = std::getenv("SDL_DISKAUDIOFILE");
+    ASSERT_NE(audio_file, nullptr) << "run under window_smoke.sh";
+    const fs::path dir = fs::current_path();
+    const auto script = (dir / "window_smoke.txt").string();
+    const auto shot = (dir / "window_smoke.png").string();
+    std::ofstream(script)
+        << "waitfor \"PRESS A KEY\"\nwait 300ms\npress Space\nwaitfor \"RUNNING\"\n"
+           "wait 500ms\npress Space\nwaitfor \"BYE\"\n";
+    fs::remove(shot);
+
+    std::vector<std::string> args{"hostdemo", "--script", script, "--window-shot",
+                                  shot,       "--scale",  "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(
+        host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo, hostdemo::program),
+        0);
+    // The window follows real time: the script waits more than a second of virtual time.
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
+
+    // The window: 600x480 at scale 2, the blue border around the picture, the yellow title.
+    const auto p = host::read_png(shot);
+    EXPECT_EQ(p.width, 600);
+    EXPECT_EQ(p.height, 480);
+    EXPECT_EQ(p.at(5, 5), 0x0000AAu) << "the border";
+    EXPECT_EQ(p.at(300, 240), 0x000000u) << "the picture's background";
+    int yellow = 0;
+    for (auto c : p.pixels)
+        yellow += (c >> 16) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0 && (c & 0xFF) < 0xA0;
+    EXPECT_GT(yellow, 100) << "the title in yellow";
+
+    // The sound: 32-bit float samples that are not all alike.
+    std::ifstream in(audio_file, std::ios::binary);
+    std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::vector<float> samples(bytes.size() / sizeof(float));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(float));
+    ASSERT_GT(samples.size(), 4800u);
+    float lo = 0, hi = 0;
+    for (float s : samples) lo = std::min(lo, s), hi = std::max(hi, s);
+    EXPECT_GT(hi - lo, 0.2f) << samples.size() << " samples between " << lo << " and " << hi;
+}
+
+}  // namespace
