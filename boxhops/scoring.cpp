@@ -31,6 +31,7 @@ void Game::level_complete() {
         int w = 10;
         int h = 10;
         for (int n = 1; n <= kFlashSteps; ++n) {
+            machine_.charge(pc::kWorkCosts.boxhops_step);
             s_.draw.draw_line(150 - w, 100 - h, 150 + w, 100 + h, colour,
                               services::LineKind::FilledBox);
             w += 10;
