@@ -1,0 +1,175 @@
+// The spine: typed answers, joystick calibration and reading, pacing, and the main loop's ending.
+#include <gtest/gtest.h>
+
+#include "tests/trog/rig.h"
+
+namespace {
+
+using trog_test::Rig;
+using trog_test::StopRun;
+
+TEST(Questions, SpeedAnswersAreRoundedAndOutOfRangeOnesRefusedWithABeep) {
+    // what is typed (lines end with '\r'), the stored speed, whether a beep refused a line
+    struct Case {
+        const char* typed;
+        int speed;
+        bool beeped;
+    };
+    const Case cases[] = {
+        {"3\r", 2, false},     {"2.5\r", 2, false}, {"   4\r", 3, false},   {"4x\r", 3, false},
+        {"5.5\r1\r", 0, true}, {"\r5\r", 4, true},  {"0\r6\r2\r", 1, true}, {"go\r5\r", 4, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "typed " << testing::PrintToString(std::string(c.typed)));
+        Rig rig;
+        rig.game.questions_asked = 1;
+        rig.type(c.typed);
+        rig.game.show_rules();
+        EXPECT_EQ(rig.game.speed, c.speed);
+        EXPECT_EQ(rig.tones_of(800) > 0, c.beeped);
+        EXPECT_EQ(rig.game.stage, 1);  // went on to set up stage 1
+    }
+}
+
+TEST(Questions, JoystickAnswersLookAtTheFirstLetterOnly) {
+    for (const char* typed : {"no\r1\r", "N\r1\r", "\rmaybe\rn\r1\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(typed)));
+        Rig rig;
+        rig.type(typed);
+        rig.game.show_rules();
+        EXPECT_EQ(rig.game.use_joystick, 0);
+        EXPECT_EQ(rig.game.questions_asked, 1);
+        EXPECT_EQ(rig.tones_of(800) > 0, typed[0] == '\r');
+    }
+}
+
+// The host moves the stick and the button at these times (ms): centre and press, release, left
+// and press.
+void calibrate_with(Rig& rig, int centre, int left) {
+    auto stick = [](int x, bool button) {
+        return [=](pc::Machine& m) {
+            m.joystick.x = static_cast<std::uint8_t>(x);
+            m.joystick.button1 = button;
+        };
+    };
+    const std::uint64_t t = rig.now_ms();
+    rig.host.at_ms(t + 300, stick(centre, true));
+    rig.host.at_ms(t + 500, stick(centre, false));
+    rig.host.at_ms(t + 900, stick(left, false));
+    rig.host.at_ms(t + 1000, stick(left, true));
+    rig.host.at_ms(t + 1200, stick(left, false));
+}
+
+TEST(Joystick, CalibrationTakesTheCentreAndAQuarterOfTheWayLeft) {
+    // centre, full left: threshold
+    struct Case {
+        int centre, left, threshold;
+    };
+    for (const Case c :
+         {Case{140, 20, 30}, Case{128, 0, 32}, Case{130, 128, 1}, Case{120, 120, 0}}) {
+        SCOPED_TRACE(testing::Message() << "centre " << c.centre << " left " << c.left);
+        Rig rig;
+        calibrate_with(rig, c.centre, c.left);
+        rig.type("yes\r1\r");
+        rig.game.show_rules();
+        EXPECT_EQ(rig.game.use_joystick, 1);
+        EXPECT_EQ(rig.game.stick_centre, c.centre);
+        EXPECT_EQ(rig.game.stick_threshold, c.threshold);
+    }
+}
+
+TEST(Joystick, ReadingMovesBothAxesOrJumps) {
+    // stick x, y and button with centre 128 and threshold 30: the player's x change, whether a jump
+    // started, whether a climb started (on the floor at the ladder at 40)
+    struct Case {
+        int x, y;
+        bool button;
+        int dx;
+        bool jumps, climbs;
+    };
+    for (const Case c :
+         {Case{128, 128, false, 0, false, false}, Case{98, 128, false, -2, false, false},
+          Case{99, 128, false, 0, false, false}, Case{158, 128, false, 2, false, false},
+          Case{128, 98, false, 0, false, true}, Case{128, 98, true, 0, true, false}}) {
+        SCOPED_TRACE(testing::Message() << "stick " << c.x << "," << c.y << " button " << c.button);
+        Rig rig;
+        trog::Game& g = rig.game;
+        g.use_joystick = 1;
+        g.stick_centre = 128;
+        g.stick_threshold = 30;
+        rig.stage_one();
+        rig.place(40, 0);
+        rig.machine.joystick.x = static_cast<std::uint8_t>(c.x);
+        rig.machine.joystick.y = static_cast<std::uint8_t>(c.y);
+        rig.machine.joystick.button1 = c.button;
+        g.read_joystick();
+        EXPECT_EQ(g.player_x - 40, c.dx);
+        EXPECT_EQ(g.jumping == 1, c.jumps);
+        EXPECT_EQ(g.climb_state == 1, c.climbs);
+    }
+    // Threshold 0: a centred stick counts as right and down.
+    Rig rig;
+    rig.game.use_joystick = 1;
+    rig.game.stick_centre = 128;
+    rig.stage_one();
+    rig.game.read_joystick();
+    EXPECT_EQ(rig.game.player_x, 162);
+}
+
+// Twenty pacing waits with nothing else to do take `speed` ticks each, also across the wrap of the
+// tick byte.
+TEST(Pacing, EachStepWaitsForSpeedTicksAcrossTheByteWrap) {
+    pc::MachineConfig config;
+    for (std::uint32_t s = 0; s < 200; ++s) {
+        const auto ticks = pc::Clock(s).ticks_since_midnight() & 0xFF;
+        if (ticks >= 215 && ticks <= 235) {
+            config.start_seconds = s;
+            break;
+        }
+    }
+    ASSERT_NE(config.start_seconds, 0u);
+    for (int speed = 0; speed <= 4; ++speed) {
+        SCOPED_TRACE(testing::Message() << "speed " << speed);
+        Rig rig(config);
+        rig.game.speed = speed;
+        rig.game.wait_ticks();  // in step with the counter
+        const std::uint32_t start = rig.machine.clock.ticks_since_midnight();
+        for (int i = 0; i < 20; ++i) rig.game.pace_step();
+        EXPECT_EQ(rig.machine.clock.ticks_since_midnight() - start, 20u * speed);
+    }
+}
+
+TEST(MainLoop, AWalkOffAGirderEndFallsToTheFloorLineAndEndsTheLoop) {
+    Rig rig;
+    rig.stage_one();
+    trog::Game& g = rig.game;
+    rig.place(26, 1);  // y 149
+    const std::uint64_t t = rig.now_ms();
+    rig.host.at_ms(t + 100, [](pc::Machine& m) { m.keyboard.press(pc::Scan::Left, m.now()); });
+    rig.host.at_ms(t + 150, [](pc::Machine& m) { m.keyboard.release(pc::Scan::Left, m.now()); });
+    rig.host.at_ms(t + 60'000, [](pc::Machine&) { throw StopRun{}; });
+    ASSERT_NO_THROW(g.main_loop());
+    EXPECT_EQ(g.player_state, 1);
+    EXPECT_EQ(g.player_x, 26);
+    EXPECT_EQ(g.player_y, 177);
+    EXPECT_EQ(g.fall_note, 68);  // seven notes from 74 down
+}
+
+TEST(MainLoop, HeldMovementKeysWalkAtTheKeyboardsRepeatRate) {
+    Rig rig;
+    rig.stage_one();
+    trog::Game& g = rig.game;
+    g.speed = 2;
+    const std::uint64_t t = rig.now_ms();
+    rig.host.at_ms(t + 100, [](pc::Machine& m) { m.keyboard.press(pc::Scan::Right, m.now()); });
+    rig.host.at_ms(t + 2100, [](pc::Machine& m) { m.keyboard.release(pc::Scan::Right, m.now()); });
+    rig.host.at_ms(t + 2500, [](pc::Machine&) { throw StopRun{}; });
+    EXPECT_THROW(g.main_loop(), StopRun);
+    // One step for the press, then repeats after 500 ms at 10.9 a second: about 17 in 2 s.
+    const int steps = (g.player_x - 160) / 2;
+    EXPECT_GE(steps, 15);
+    EXPECT_LE(steps, 19);
+}
+
+}  // namespace
