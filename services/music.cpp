@@ -70,8 +70,9 @@ void Music::start(const MusicEntry& e, std::uint64_t at) {
     } else {
         silence();
     }
+    // Programming the ports takes time of its own; the entry lasts from when it is heard.
     sounding_ = true;
-    sounding_until_ = at + e.units * kClocksPerMusicUnit;
+    sounding_until_ = std::max(at, m.now()) + e.units * kClocksPerMusicUnit;
 }
 
 void Music::silence() {
