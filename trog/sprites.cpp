@@ -14,8 +14,11 @@ void Game::paint_from_pen(int dx, int dy, int colour) {
     sv_.draw.paint_region(dx, dy, colour, colour, true);
 }
 
+// Each figure ends with its capture. The statements that draw a figure take their time, so the
+// title picture builds up figure by figure.
 void Game::capture(int x1, int y1, int x2, int y2, Image& image) {
     sv_.draw.capture_block(x1, y1, x2, y2, image);
+    machine_.charge(pc::kWorkCosts.trog_figure);
 }
 
 void Game::put(int x, int y, const Image& image, BlockAction action) {
