@@ -89,6 +89,7 @@ class Game {
 
     // --- menu screens (screens.cpp) ---
     void show_instructions();
+    void draw_key_label(int row, std::string_view label);
     void show_color_chart();
     void adjust_display();
     void at_max_warning();

@@ -7,9 +7,9 @@ int main(int argc, char** argv) {
         .name = "rampartsmash",
         .summary = "Rampart Smash: knock four walls of bricks down with ball and paddle",
         .keys =
-            "menu: 1-6; challenge: 1-3; paddle: hold Ins (or Right arrow) to move right, "
-            "Caps Lock (or Left arrow) to move left; any other key during play quits; "
-            "at GAME OVER: N new game, Esc quit",
+            "  1-6 choose from the main menu, 1-3 the challenge; any key serves the ball\n"
+            "  Ins held moves the paddle right, Caps Lock held moves it left\n"
+            "  Any other key during play quits; at GAME OVER N starts a new game, Esc quits",
         .arrows_as_ins_and_caps = true,
     };
     return host::run(argc, argv, info, [](pc::Machine& m) {

@@ -259,30 +259,29 @@ void Game::set_cursor(int col, int row) {
 }
 
 bool Game::shift_picture(char key) {
-    switch (key) {
-        case '1':
-            if (hsync_pos > 91) return false;
-            ++hsync_pos;
-            write_crtc(pc::crtc::kHorizontalSync, hsync_pos);
-            return true;
-        case '2':
-            if (hsync_pos < 89) return false;
-            --hsync_pos;
-            write_crtc(pc::crtc::kHorizontalSync, hsync_pos);
-            return true;
-        case '3':
-            if (vsync_pos > 114) return false;
-            ++vsync_pos;
-            write_crtc(pc::crtc::kVerticalSync, vsync_pos);
-            return true;
-        case '4':
-            if (vsync_pos < 110) return false;
-            --vsync_pos;
-            write_crtc(pc::crtc::kVerticalSync, vsync_pos);
-            return true;
-        default:
-            return false;
+    struct Shift {
+        char key;         // key on the adjust display screen
+        bool horizontal;  // register 2 (hsync_pos), else register 7 (vsync_pos)
+        int step;         // change of the sync position
+        int bound;        // the last position from which the step is allowed
+    };
+    // 1 left, 2 right, 3 up, 4 down: two steps either way from 90, three from 112.
+    static constexpr std::array<Shift, 4> kShifts{{
+        // key, horizontal, step, bound
+        {'1', true, 1, 91},
+        {'2', true, -1, 89},
+        {'3', false, 1, 114},
+        {'4', false, -1, 110},
+    }};
+    for (const Shift& s : kShifts) {
+        if (s.key != key) continue;
+        word& pos = s.horizontal ? hsync_pos : vsync_pos;
+        if (s.step > 0 ? pos > s.bound : pos < s.bound) return false;
+        pos = static_cast<word>(pos + s.step);
+        write_crtc(s.horizontal ? pc::crtc::kHorizontalSync : pc::crtc::kVerticalSync, pos);
+        return true;
     }
+    return false;
 }
 
 }  // namespace rampart

@@ -14,25 +14,10 @@ void Game::show_instructions() {
     fill_box(1, 1, 158, 98);
     set_cursor(3, 2);
     type_string(" * Instructions *", 2);
-    // Key names in background-coloured letters on white cells, a white line over them.
-    set_cursor(2, 6);
-    fill_color = kWhite;
-    pen_color = back_color;
-    type_string("[Ins]");
-    fill_color = back_color;
-    pen_color = kWhite;
-    line_between(4, 19, 43, 19);
-    type_string(" key -", 1);
+    draw_key_label(6, "[Ins]");
     set_cursor(4, 8);
     type_string("moves paddle right", 1);
-    set_cursor(2, 11);
-    fill_color = kWhite;
-    pen_color = back_color;
-    type_string("[Caps Lock]");
-    fill_color = back_color;
-    pen_color = kWhite;
-    line_between(4, 39, 91, 39);
-    type_string(" key -", 1);
+    draw_key_label(11, "[Caps Lock]");
     set_cursor(4, 13);
     type_string("moves paddle left", 1);
     set_cursor(2, 16);
@@ -44,6 +29,20 @@ void Game::show_instructions() {
     set_cursor(2, 23);
     type_string("  - Press a key -");
     wait_key();
+}
+
+// A key name in background-coloured letters on white cells at column 2, a white line along its
+// top one pixel above it, then " key -".
+void Game::draw_key_label(int row, std::string_view label) {
+    set_cursor(2, row);
+    fill_color = kWhite;
+    pen_color = back_color;
+    type_string(label);
+    fill_color = back_color;
+    pen_color = kWhite;
+    const int top = (row - 1) * 4 - 1;
+    line_between(4, top, 4 + 8 * static_cast<int>(label.size()) - 1, top);
+    type_string(" key -", 1);
 }
 
 void Game::show_color_chart() {

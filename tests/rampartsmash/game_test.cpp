@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "pc/renderer.h"
 #include "tests/rampartsmash/rig.h"
 
 namespace rampart::test {
@@ -161,6 +162,61 @@ TEST(Run, TheMenuAndItsScreens) {
                   },
                   Scan::None},
              });
+}
+
+struct Box {
+    int x1, y1, x2, y2;  // half-block pixels, inclusive
+    int colour;
+    const char* what;
+};
+
+// Every dot of each box of the shown picture (4 dots by 2 lines a pixel) has the box's colour.
+void expect_boxes(const pc::Machine& m, const std::vector<Box>& boxes) {
+    const pc::Picture p = pc::render_native(m);
+    ASSERT_EQ(p.width, 640);
+    ASSERT_EQ(p.height, 200);
+    for (const Box& b : boxes) {
+        int wrong = 0;
+        for (int y = 2 * b.y1; y <= 2 * b.y2 + 1; ++y) {
+            for (int x = 4 * b.x1; x <= 4 * b.x2 + 3; ++x) {
+                wrong += p.at(x, y) != pc::kRgbiColours[static_cast<std::size_t>(b.colour)] ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << b.what << " is not colour " << b.colour << " everywhere";
+    }
+}
+
+TEST(Run, TheShownMenuAndPlayfieldFollowTheLayout) {
+    Rig rig;
+    play_steps(rig, {
+                        {[&] {
+                             expect_boxes(rig.machine,
+                                          {
+                                              {0, 0, 159, 0, 15, "menu frame, top"},
+                                              {0, 0, 0, 99, 15, "menu frame, left"},
+                                              {159, 0, 159, 99, 15, "menu frame, right"},
+                                              {7, 27, 15, 27, 15, "key cap of 1"},
+                                              {1, 96, 158, 98, 1, "below the items"},
+                                          });
+                         },
+                         Scan::K1},
+                        {[&] {
+                             expect_boxes(rig.machine,
+                                          {
+                                              {2, 13, 157, 14, 15, "status outline and frame top"},
+                                              {1, 12, 55, 12, 8, "status bar"},
+                                              {57, 10, 61, 12, 9, "gauge, wall 1"},
+                                              {57, 1, 61, 9, 8, "gauge, walls to come"},
+                                              {0, 15, 1, 99, 6, "left side wall"},
+                                              {158, 15, 159, 99, 6, "right side wall"},
+                                              {2, 15, 2, 99, 15, "frame, left"},
+                                              {5, 25, 10, 26, 11, "top row brick centre"},
+                                              {149, 40, 154, 41, 14, "bottom row brick centre"},
+                                              {3, 96, 156, 98, 1, "playing area"},
+                                          });
+                         },
+                         Scan::None},
+                    });
 }
 
 // Plays games with the paddle held at the left wall, so that balls are lost.
