@@ -90,6 +90,9 @@ Options parse_options(int argc, const char* const* argv) {
                 bad("--max-time: expected a duration such as 90s or 1500ms, not '" +
                     std::string(value) + "'");
             o.max_time = *d;
+        } else if (name == "--stats") {
+            flag();
+            o.stats = true;
         } else if (name == "--update-golden") {
             flag();
             o.update_golden = true;

@@ -21,6 +21,7 @@ struct Options {
     std::optional<std::uint32_t> time;      // seconds since midnight
     std::optional<std::uint64_t> max_time;  // clocks
     bool update_golden = false;
+    bool stats = false;  // print virtual and wall time at the end
     pc::StartMode start_mode = pc::StartMode::Colour80;
     double machine_speed = 1.0;  // 2 = a machine twice as fast: work costs half the time
     int scale = 3;               // window: pixels per scan line

@@ -1,6 +1,8 @@
 // host::run: from the command line to a machine running the program under the chosen host.
 #include "host/run.h"
 
+#include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,8 +23,17 @@ namespace host {
 
 namespace {
 
-int run_machine(const pc::MachineConfig& config, RunHost& h, SpeakerTap& tap, ScriptPlayer* player,
-                Recorder* recorder, const Program& program) {
+void print_stats(const pc::Machine& m, std::chrono::steady_clock::time_point start) {
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double virt = pc::seconds_from_clocks(m.now());
+    std::fprintf(stderr, "virtual %.3f s in wall %.3f s: %.0fx real time\n", virt, wall,
+                 wall > 0 ? virt / wall : 0.0);
+}
+
+int run_machine(const Options& o, const pc::MachineConfig& config, RunHost& h, SpeakerTap& tap,
+                ScriptPlayer* player, Recorder* recorder, const Program& program) {
+    const auto start = std::chrono::steady_clock::now();
     auto m = std::make_unique<pc::Machine>(config, h);
     int status = 0;
     std::optional<RunEnd> end;
@@ -39,6 +50,7 @@ int run_machine(const pc::MachineConfig& config, RunHost& h, SpeakerTap& tap, Sc
     tap.finish(*m);
     h.finish(*m);
     if (recorder) recorder->finish();
+    if (o.stats) print_stats(*m, start);
     if (end) throw *end;
     if (player) player->program_ended(status);
     return status;
@@ -64,13 +76,13 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
 
     if (o.headless) {
         HeadlessHost h(session);
-        return run_machine(config, h, tap, player ? &*player : nullptr, nullptr, program);
+        return run_machine(o, config, h, tap, player ? &*player : nullptr, nullptr, program);
     }
 #ifdef ARCADE_HAVE_WINDOW
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
     auto h = make_window_host(o, info, session, recorder ? &*recorder : nullptr);
-    return run_machine(config, *h, tap, player ? &*player : nullptr,
+    return run_machine(o, config, *h, tap, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
 #else
     (void)info;
