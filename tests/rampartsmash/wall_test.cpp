@@ -292,6 +292,37 @@ TEST_F(Wall, AClearedWallBringsTheNextColourAndSpeed) {
     EXPECT_EQ(rig.text(8, 15, 6, 15), "      ");  // READY removed after the key
 }
 
+TEST_F(Wall, ClearingTheFourthWallEndsTheGameWithTheFinalTune) {
+    g.wall_no = 4;
+    g.back_color = 4;
+    g.bricks_hit = 67;
+    g.kept_key = 'n';
+    g.score = 500;
+    const std::size_t m = mark();
+    EXPECT_EQ(hit(0, 3), 0);
+    EXPECT_TRUE(g.game_ended);
+    EXPECT_EQ(g.wall_no, 4);
+    EXPECT_EQ(rig.text(3, 8, 15), "Congratulations");
+    EXPECT_EQ(rig.text(34, 8, 3), "!!!");
+    EXPECT_EQ(rig.text(8, 15, 13), "* GAME OVER *");
+    // After the score and the fanfare: 64 notes or rests, low octave first, then the last G.
+    auto f = tones(rig.sounds(m));
+    ASSERT_GT(f.size(), 4u + 120u + 1u);
+    f.erase(f.begin(), f.begin() + 4 + 120);
+    EXPECT_EQ(f.back(), timer_hz(1568));
+    f.pop_back();
+    EXPECT_LE(f.size(), 64u);
+    EXPECT_GE(f.size(), 32u);
+    std::set<int> low, high;
+    for (int n : note_table) {
+        low.insert(timer_hz(n / 2));
+        high.insert(timer_hz(n));
+    }
+    for (int n : f)
+        EXPECT_TRUE(low.contains(n) || high.contains(n)) << n << " Hz is no note of the tune";
+    EXPECT_TRUE(low.contains(f.front()));
+}
+
 TEST_F(Wall, RatingsFollowTheInternalScore) {
     // internal score, rating text and its column, highest tone of the sweep (where it turns)
     const struct {
