@@ -133,6 +133,7 @@ class Game {
 
     // --- helpers of the routines above
     // spine
+    void bind_function_keys();
     void movement_traps(services::Trap state);
     void bind_movement_keys();
     void read_joystick();

@@ -56,11 +56,7 @@ void Game::start_program() {
 
     sound_switch = 1;
     background_colour = 0;
-    sv_.keys.bind_trap(3, [this] { toggle_sound(); });
-    sv_.keys.bind_trap(5, [this] { set_background(0); });
-    sv_.keys.bind_trap(7, [this] { set_background(8); });
-    sv_.keys.bind_trap(9, [this] { set_background(7); });
-    for (int key : {3, 5, 7, 9}) sv_.keys.trap_key(key, Trap::On);
+    bind_function_keys();
 
     sv_.screen.show_key_line(false);
     sv_.screen.clear_screen();
@@ -90,6 +86,15 @@ void Game::start_program() {
     print_at(3, 14, "  Mr. TROG  ");
     print_at(25, 5, " PRESS ANY KEY TO CONTINUE", End::Stay);
     wait_for_key();
+}
+
+// F3, F5, F7 and F9 work on every screen for the whole run.
+void Game::bind_function_keys() {
+    sv_.keys.bind_trap(3, [this] { toggle_sound(); });
+    sv_.keys.bind_trap(5, [this] { set_background(0); });
+    sv_.keys.bind_trap(7, [this] { set_background(8); });
+    sv_.keys.bind_trap(9, [this] { set_background(7); });
+    for (int key : {3, 5, 7, 9}) sv_.keys.trap_key(key, Trap::On);
 }
 
 void Game::wait_for_key() {

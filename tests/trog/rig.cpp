@@ -5,6 +5,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "host/screen_text.h"
+#include "pc/renderer.h"
+
 namespace trog_test {
 
 void ScheduledHost::at_ms(std::uint64_t ms, std::function<void(pc::Machine&)> action) {
@@ -67,18 +70,34 @@ pc::Scan scan_of(char c) {
     if (c == '\r') return Scan::Enter;
     throw std::invalid_argument("no key for this character");
 }
+
+void type_char(pc::Machine& m, char c) {
+    const bool capital = c >= 'A' && c <= 'Z';
+    if (capital) m.keyboard.press(pc::Scan::LShift, m.now());
+    const pc::Scan s = scan_of(capital ? static_cast<char>(c - 'A' + 'a') : c);
+    m.keyboard.press(s, m.now());
+    m.keyboard.release(s, m.now());
+    if (capital) m.keyboard.release(pc::Scan::LShift, m.now());
+}
 }  // namespace
 
 void Rig::type(std::string_view text) {
-    pc::Keyboard& k = machine.keyboard;
-    for (char c : text) {
-        const bool capital = c >= 'A' && c <= 'Z';
-        if (capital) k.press(pc::Scan::LShift, machine.now());
-        const pc::Scan s = scan_of(capital ? static_cast<char>(c - 'A' + 'a') : c);
-        k.press(s, machine.now());
-        k.release(s, machine.now());
-        if (capital) k.release(pc::Scan::LShift, machine.now());
-    }
+    for (char c : text) type_char(machine, c);
+}
+
+void Rig::type_later(std::uint64_t ms, std::string_view text) {
+    const std::uint64_t t = now_ms() + ms;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        host.at_ms(t + 50 * i, [c = text[i]](pc::Machine& m) { type_char(m, c); });
+}
+
+void Rig::press_key(pc::Scan s) {
+    machine.keyboard.press(s, machine.now());
+    machine.keyboard.release(s, machine.now());
+}
+
+bool Rig::shows(std::string_view text) const {
+    return host::rows_contain(host::read_screen_text(pc::render_native(machine)), text);
 }
 
 void Rig::next_draw(bool low, float limit) {

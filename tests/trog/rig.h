@@ -42,10 +42,15 @@ struct Rig {
     void place(int x, int level);
     // Puts a key press for each character into the key ring now (letters, digits, ". ", '\r').
     void type(std::string_view text);
+    // The same presses, one every 50 ms from `ms` after now: for questions that empty the key ring.
+    void type_later(std::uint64_t ms, std::string_view text);
+    // Whether the text stands on the screen now.
+    bool shows(std::string_view text) const;
     // Reseeds so that the next random draw is at most `limit` (low) or above it (high).
     void next_draw(bool low, float limit = 0.3f);
     // Number of speaker changes to a tone of about f Hz.
     int tones_of(double f) const;
+    void press_key(pc::Scan s);
     std::uint64_t now_ms() const { return machine.now() * 1000 / pc::kTimerHz; }
 
     ScheduledHost host;

@@ -173,3 +173,100 @@ TEST(MainLoop, HeldMovementKeysWalkAtTheKeyboardsRepeatRate) {
 }
 
 }  // namespace
+
+namespace {
+
+using trog_test::Rig;
+
+TEST(FunctionKeys, PressedWhileAnAnswerIsTypedActOnceItIsComplete) {
+    Rig rig;
+    trog::Game& g = rig.game;
+    g.bind_function_keys();
+    const std::uint64_t t = rig.now_ms();
+    // The question is up after about 0.2 s of drawing the instruction screen.
+    rig.type_later(600, "n");
+    rig.host.at_ms(t + 700, [&](pc::Machine&) { rig.press_key(pc::Scan::F3); });
+    rig.host.at_ms(t + 800, [&](pc::Machine&) { rig.press_key(pc::Scan::F7); });
+    int sound_before = 0, background_before = -1;
+    rig.host.at_ms(t + 900, [&](pc::Machine&) {
+        sound_before = g.sound_switch;
+        background_before = g.background_colour;
+    });
+    rig.type_later(1000, "\r1\r");
+    g.show_rules();
+    EXPECT_EQ(sound_before, 1);
+    EXPECT_EQ(background_before, 0);
+    EXPECT_EQ(g.sound_switch, -1);
+    EXPECT_EQ(g.background_colour, 8);
+    EXPECT_EQ(g.use_joystick, 0);  // the answer was "n", untouched by the function keys
+    EXPECT_EQ(g.speed, 0);
+    EXPECT_EQ(rig.tones_of(800), 0);
+}
+
+TEST(EndOfStage, TheAnswersLeadToStageTwoANewGameOrTheEnd) {
+    // stage 1 won, what is typed: what follows
+    struct Case {
+        bool won;
+        const char* typed;
+        trog::After next;
+    };
+    const Case cases[] = {
+        {true, "\r", trog::After::StageTwo},   {true, "yes\r", trog::After::StageTwo},
+        {true, "n\r\r", trog::After::NewGame}, {true, "N\rn\r", trog::After::Quit},
+        {false, "\r", trog::After::NewGame},   {false, "maybe\r", trog::After::NewGame},
+        {false, "No\r", trog::After::Quit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.won ? "won, " : "lost, ")
+                                        << testing::PrintToString(std::string(c.typed)));
+        Rig rig;
+        trog::Game& g = rig.game;
+        rig.stage_one();
+        rig.type("y\r");  // in the key ring before the stage ends: emptied, not taken as an answer
+        if (c.won) {
+            rig.place(154, 4);
+            g.climb_up();
+            g.check_collisions();
+            g.level_reached.fill(0);
+        } else {
+            g.player_state = 2;
+        }
+        rig.type_later(500, c.typed);
+        EXPECT_EQ(g.end_stage(), c.next);
+        EXPECT_TRUE(rig.shows("SCORE " + std::to_string(c.won ? 500 : 0)));
+        EXPECT_EQ(g.stage_one_score, c.won ? 500 : 0);
+        EXPECT_EQ(rig.shows("Play again"), !(c.won && c.next == trog::After::StageTwo));
+    }
+}
+
+// With the monochrome adapter active at start the game switches to the colour adapter, and back at
+// the end; with the colour adapter it stays.
+TEST(Display, StartSetsUpTheColourAdapterAndQuitGivesTheMonochromeOneBack) {
+    for (pc::StartMode mode : {pc::StartMode::Monochrome, pc::StartMode::Colour80}) {
+        const bool mono = mode == pc::StartMode::Monochrome;
+        SCOPED_TRACE(mono ? "monochrome at start" : "colour at start");
+        pc::MachineConfig config;
+        config.start_mode = mode;
+        Rig rig(config);
+        trog::Game& g = rig.game;
+        rig.type_later(3000, " ");
+        g.start_program();
+        EXPECT_EQ(g.colour_adapter_at_start, mono ? 0 : 1);
+        EXPECT_EQ(rig.machine.peek(0x40, 0x63), 0xD4);
+        EXPECT_EQ(rig.machine.peek(0, 0x410) & 0x30, mono ? 0x10 : 0x20);
+        EXPECT_EQ(rig.machine.adapter.crtc_register(pc::crtc::kHorizontalSync), 44);
+        EXPECT_EQ(rig.machine.peek(0x40, 0x49), 4);  // 320 x 200 graphics
+        EXPECT_TRUE(rig.shows("Mr. TROG"));
+        EXPECT_TRUE(rig.shows("PRESS ANY KEY TO CONTINUE"));
+
+        g.quit_program();
+        EXPECT_EQ(rig.machine.peek(0x40, 0x63), mono ? 0xB4 : 0xD4);
+        EXPECT_EQ(rig.machine.peek(0, 0x410) & 0x30, mono ? 0x30 : 0x20);
+        if (mono) {
+            EXPECT_EQ(rig.machine.peek(0x40, 0x60), 13);  // cursor scan lines 12 to 13
+            EXPECT_EQ(rig.machine.peek(0x40, 0x61), 12);
+        }
+    }
+}
+
+}  // namespace
