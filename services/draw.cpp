@@ -15,8 +15,8 @@ namespace {
 
 constexpr int kWidth = 320;
 constexpr int kHeight = 200;
-constexpr int kDefaultAspect =
-    213;  // vertical radius = radius x 213/256: pixels are taller than wide
+// Vertical radius = radius x 213/256 unless told otherwise: pixels are taller than wide.
+constexpr int kDefaultAspect = 213;
 
 bool on_screen(int x, int y) {
     return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
