@@ -157,6 +157,9 @@ class Game {
     void box(int x1, int y1, int x2, int y2, int colour);
     void draw_fire_ball(int cx, int cy);
 
+    // stage
+    void falling_note(std::string_view note, std::string_view rest);
+
     // hazards
     void xor_barrel(int i);
     void xor_fire_ball(int i);

@@ -17,6 +17,17 @@ std::size_t at(int i) {
     return static_cast<std::size_t>(i);
 }
 
+// A hazard within 2 pixels of ladder a, else of ladder b, moves onto that ladder's x.
+bool onto_ladder(std::int16_t& x, int a, int b) {
+    for (int ladder : {a, b}) {
+        if (std::abs(x - ladder) < 3) {
+            x = static_cast<std::int16_t>(ladder);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The first free slot (y 0) of those given, or 0 when all are busy.
 int first_free(const Slots& y, std::initializer_list<int> slots) {
     for (int i : slots)
@@ -106,14 +117,8 @@ void Game::move_barrels() {
         sv_.keys.check_point();
         bool going_down = false;
         if (!(barrel_level[s] == 1 || draw > kLadderChance)) {
-            for (int ladder : {ladder_down_a[level], ladder_down_b[level]}) {
-                if (std::abs(barrel_x[s] - ladder) < 3) {
-                    barrel_x[s] = static_cast<std::int16_t>(ladder);
-                    barrel_mode[s] = -1;
-                    going_down = true;
-                    break;
-                }
-            }
+            going_down = onto_ladder(barrel_x[s], ladder_down_a[level], ladder_down_b[level]);
+            if (going_down) barrel_mode[s] = -1;
         }
         if (!going_down && (barrel_x[s] > 293 || barrel_x[s] < 13)) {
             barrel_mode[s] = 1;  // drops off the girder's end
@@ -206,14 +211,8 @@ void Game::move_climbing_fire_ball(int i) {
     sv_.keys.check_point();
     bool going_up = false;
     if (!(fire_level[s] == 4 || draw > kLadderChance)) {
-        for (int ladder : {ladder_up_a[level], ladder_up_b[level]}) {
-            if (std::abs(fire_x[s] - ladder) < 3) {
-                fire_x[s] = static_cast<std::int16_t>(ladder);
-                fire_mode[s] = -1;
-                going_up = true;
-                break;
-            }
-        }
+        going_up = onto_ladder(fire_x[s], ladder_up_a[level], ladder_up_b[level]);
+        if (going_up) fire_mode[s] = -1;
     }
     if (!going_up) {
         if (fire_level[s] == 0 && fire_x[s] > fire_exit_x) {

@@ -23,13 +23,18 @@ void Game::win_stage(std::string_view tune) {
     score_now = score_now + 500;
 }
 
+// The note fall_note of a descending tone, or with the sound off a rest as long.
+void Game::falling_note(std::string_view note, std::string_view rest) {
+    if (sound_switch == 1)
+        sv_.music.play_music(std::string(note) + services::number_string(fall_note));
+    else
+        sv_.music.play_music(rest);
+}
+
 // One note of the descending tone (or a rest as long), the falling image 4 pixels lower.
 void Game::fall_step() {
     fall_note = fall_note - 1;
-    if (sound_switch == 1)
-        sv_.music.play_music("mfmll32n" + services::number_string(fall_note));
-    else
-        sv_.music.play_music("mfmlp32");
+    falling_note("mfmll32n", "mfmlp32");
     put(player_x, player_y, img_player_fall);
     player_y = player_y + 4;
     put(player_x, player_y, img_player_fall);
@@ -73,10 +78,7 @@ void Game::wait_ticks() {
 
 void Game::block_tone_step() {
     fall_note = fall_note - 1;
-    if (sound_switch == 1)
-        sv_.music.play_music("mfmll64n" + services::number_string(fall_note));
-    else
-        sv_.music.play_music("mfmlp64");
+    falling_note("mfmll64n", "mfmlp64");
 }
 
 // The ape drops a block that punches a hole into every girder; the player comes back for the lady.
