@@ -270,3 +270,45 @@ TEST(Display, StartSetsUpTheColourAdapterAndQuitGivesTheMonochromeOneBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Main-loop steps a second over 8 virtual seconds of stage 1, with the player on the platform out
+// of every hazard's reach; the ape moves one pixel a step.
+double steps_a_second(int speed) {
+    Rig rig;
+    rig.stage_one();
+    trog::Game& g = rig.game;
+    g.speed = static_cast<std::int16_t>(speed);
+    rig.place(130, 5);
+    int last = g.ape_x, moved = 0;
+    const std::uint64_t t = rig.now_ms();
+    for (std::uint64_t ms = 10; ms <= 8'000; ms += 10)
+        rig.host.at_ms(t + ms, [&](pc::Machine&) {
+            moved += std::abs(g.ape_x - last);
+            last = g.ape_x;
+        });
+    rig.host.at_ms(t + 8'000, [](pc::Machine&) { throw trog_test::StopRun{}; });
+    EXPECT_THROW(g.main_loop(), trog_test::StopRun);
+    EXPECT_EQ(g.player_state, 0);
+    return moved / 8.0;
+}
+
+TEST(Pacing, TheFiveSpeedsDifferAndTheTitleBuildsUpOverASecond) {
+    const double fastest = steps_a_second(0);
+    EXPECT_GT(fastest, 20.0);  // faster than one step a tick
+    EXPECT_LT(fastest, 30.0);
+    // One, two, three and four ticks a step.
+    const double ticks_a_second = 1193180.0 / 65536.0;
+    for (int speed = 1; speed <= 4; ++speed)
+        EXPECT_NEAR(steps_a_second(speed), ticks_a_second / speed, 0.3) << "speed " << speed;
+
+    Rig rig;
+    const std::uint64_t start = rig.machine.now();
+    rig.game.make_sprites();
+    const double seconds = pc::seconds_from_clocks(rig.machine.now() - start);
+    EXPECT_GT(seconds, 1.0);
+    EXPECT_LT(seconds, 2.0);
+}
+
+}  // namespace
