@@ -65,8 +65,11 @@ Phase Game::end_of_game() {
     screen.print_text({"YOU WERE AT LEVEL", level});
     screen.locate(18, 4);
     screen.print_text({"DO YOU WISH TO PLAY AGAIN (Y/N)?"});
+    // Caps Lock may have been switched off since the last hop; the answer must arrive as a capital.
+    force_caps_lock();
     for (;;) {
         const std::string answer = s_.keys.read_key();
+        if (!answer.empty()) force_caps_lock();
         if (answer == "Y") {
             score = 0;
             level = 1;

@@ -23,7 +23,7 @@ struct WorkCosts {
     // the games' own logic, beyond their service calls
     std::uint32_t trog_step = 50000;      // one main-loop step of the climbing game
     std::uint32_t trog_figure = 85000;    // one figure of the climbing game's title picture
-    std::uint32_t boxhops_frame = 141000; // one main-loop frame of the pyramid game
+    std::uint32_t boxhops_frame = 138000; // one main-loop frame of the pyramid game
     std::uint32_t boxhops_step = 148000;  // one step of its elevator ride or level-end flashing
     std::uint32_t rampart_statement = 0;  // reserved for the paddle game (its waits pace it)
 };

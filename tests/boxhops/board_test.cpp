@@ -124,7 +124,7 @@ TEST(Board, StatusLineShowsScoreAndLevelInTheNumberFormat) {
     };
     for (const Case& c :
          {Case{-300, 2, "SCORE -300 ", "LEVEL  2 "}, Case{0, 1, "SCORE  0 ", "LEVEL  1 "},
-          Case{12300, 11, "SCORE  12300 ", "LEVEL  11 "}}) {
+          Case{12300, 11, "SCORE  12300 ", "LEVEL  11"}}) {  // its last blank wraps past column 40
         Rig rig;
         rig.start_level();
         rig.g.score = c.score;

@@ -192,8 +192,9 @@ TEST(Player, HitShakesTheStandingFigureWithFortyLowNotesAndEndsTheGame) {
     EXPECT_EQ(rig.g.rock_row, 1) << "the rock does not move on";
     EXPECT_NEAR(rig.g.player_col, 6, 1e-5);
     EXPECT_EQ(differences(rig.screen(), without_rock), 0) << "the player stands, the rock is gone";
-    // Foreground notes: the shake waits for all but the last of its 40 64th notes.
-    EXPECT_GE(rig.m.now() - start, 39u * 18u * services::kClocksPerMusicUnit);
+    // Foreground notes: the shake waits for all but the last of its 40 64th notes (each a tone of
+    // 15 units and a rest of 2), and the last tone has started.
+    EXPECT_GE(rig.m.now() - start, (39u * 17u + 15u) * services::kClocksPerMusicUnit);
 
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 40u);

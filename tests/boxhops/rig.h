@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,16 @@ namespace boxhops::test {
 
 using Screen = std::vector<int>;  // 320 x 200 colours, row by row
 
+// A host that calls back at every retrace, for whole runs inside a test.
+struct HookHost : pc::Host {
+    std::function<void(pc::Machine&)> on;
+    void on_retrace(pc::Machine& m) override {
+        if (on) on(m);
+    }
+};
+
 struct Rig {
-    pc::NullHost host;
+    HookHost host;
     pc::Machine m{pc::MachineConfig{}, host};
     services::Services s{m};
     Game g{m, s};
@@ -69,12 +78,13 @@ struct Rig {
         g.move_player();
     }
 
-    int pixel(int x, int y) const { return s.draw.pixel(x, y); }
+    // Read straight from the adapter's memory, so that looking costs no time.
+    int pixel(int x, int y) const { return services::load_pixel(m.adapter, x, y); }
     Screen screen() const {
         Screen out;
         out.reserve(320 * 200);
         for (int y = 0; y < 200; ++y)
-            for (int x = 0; x < 320; ++x) out.push_back(s.draw.pixel(x, y));
+            for (int x = 0; x < 320; ++x) out.push_back(pixel(x, y));
         return out;
     }
 

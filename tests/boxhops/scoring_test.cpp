@@ -85,6 +85,20 @@ TEST(Scoring, OnlyYOrNAnswersAndYStartsAFreshGameKeepingTheHighScore) {
     EXPECT_EQ(rig.g.high_score, 5000);
 }
 
+TEST(Scoring, WithCapsLockSwitchedOffTheAnswerCountsFromTheNextKey) {
+    Rig rig;
+    rig.start_level();
+    rig.m.poke(0x40, pc::bda::kKbdFlags, 0);  // switched off during the fall
+    rig.press(pc::Scan::N);                   // arrives as "n": not an answer
+    int retraces = 0;
+    rig.host.on = [&](pc::Machine&) {
+        if (++retraces == 10) rig.press(pc::Scan::N);
+        ASSERT_LT(retraces, 1000) << "the answer was not taken";
+    };
+    EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
+    EXPECT_GE(retraces, 10);
+}
+
 TEST(Scoring, AGameOverTwoLevelsWithARideBelowZero) {
     // Level 1 filled, then on level 2 five cubes and more rides than fills, then a new game that
     // scores less: the result screens keep the best score and count the last level's cubes only.
