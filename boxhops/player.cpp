@@ -95,7 +95,6 @@ void Game::ride(const Ride& r) {
     auto& draw = s_.draw;
     draw.put_block(r.home_x, r.home_y, elevator_image);  // the elevator leaves its home
     for (int i = 0; i < kRideSteps; ++i) {
-        machine_.charge(pc::kWorkCosts.boxhops_step);
         ride_step = r.first + r.step * static_cast<float>(i);
         const float j = r.j_sign * ride_step + r.j_offset;
         // With XOR the first call draws the player on the elevator, the second erases both.
@@ -106,6 +105,7 @@ void Game::ride(const Ride& r) {
         place();
         note_octave = 6 - j;  // the notes rise with the elevator
         s_.music.play_music(ride_notes_);
+        machine_.charge(pc::kWorkCosts.boxhops_step);  // the step's time, with the figures shown
         place();
     }
     draw.put_block(r.home_x, r.home_y, elevator_image);
