@@ -14,6 +14,15 @@ void fill_all(Rig& rig) {
         }
 }
 
+// The four result lines as they stand on the screen.
+void expect_result_lines(const Rig& rig, std::string_view high, std::string_view scored,
+                         std::string_view filled, std::string_view level) {
+    EXPECT_EQ(rig.text(4, 9, static_cast<int>(high.size())), high);
+    EXPECT_EQ(rig.text(8, 9, static_cast<int>(scored.size())), scored);
+    EXPECT_EQ(rig.text(10, 9, static_cast<int>(filled.size())), filled);
+    EXPECT_EQ(rig.text(12, 9, static_cast<int>(level.size())), level);
+}
+
 TEST(Scoring, LevelBonusIsCountedBeforeTheLevelRises) {
     struct Case {
         float level, score_before, score_after;
@@ -58,10 +67,8 @@ TEST(Scoring, ResultScreenShowsTheLinesInTheNumberFormat) {
     rig.g.level = 3;
     rig.press(pc::Scan::N);
     EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
-    EXPECT_EQ(rig.text(4, 9, 17), "HIGH SCORE: 3100 ");
-    EXPECT_EQ(rig.text(8, 9, 21), "YOU SCORED-200 POINTS");
-    EXPECT_EQ(rig.text(10, 9, 20), "YOU FILLED 5 SQUARES");
-    EXPECT_EQ(rig.text(12, 9, 20), "YOU WERE AT LEVEL 3 ");
+    expect_result_lines(rig, "HIGH SCORE: 3100 ", "YOU SCORED-200 POINTS", "YOU FILLED 5 SQUARES",
+                        "YOU WERE AT LEVEL 3 ");
     EXPECT_EQ(rig.text(18, 4, 32), "DO YOU WISH TO PLAY AGAIN (Y/N)?");
 }
 
@@ -141,10 +148,8 @@ TEST(Scoring, AGameOverTwoLevelsWithARideBelowZero) {
     EXPECT_EQ(rig.g.score, -100);
     rig.press(pc::Scan::N);
     EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
-    EXPECT_EQ(rig.text(4, 9, 17), "HIGH SCORE: 3500 ");
-    EXPECT_EQ(rig.text(8, 9, 21), "YOU SCORED-100 POINTS");
-    EXPECT_EQ(rig.text(10, 9, 20), "YOU FILLED 1 SQUARES");
-    EXPECT_EQ(rig.text(12, 9, 20), "YOU WERE AT LEVEL 1 ");
+    expect_result_lines(rig, "HIGH SCORE: 3500 ", "YOU SCORED-100 POINTS", "YOU FILLED 1 SQUARES",
+                        "YOU WERE AT LEVEL 1 ");
 }
 
 }  // namespace
