@@ -81,8 +81,10 @@ void Game::put_figure(const Image& image, const Placement& at, float col, float 
         s_.draw.put_block(x, y, image);
         return;
     }
-    // Only the figure's rows on the screen: the creature can walk up to row 0 beside the top cube,
-    // and from level 8 down to row 7, both partly off the screen.
+    // Only the rows on the screen. The creature walks up to row 0 beside the top cube, and from
+    // level 8 it can step down to row 7 in the frame before the player's fall; it is clipped rather
+    // than held on row 6 so that it is shown where the game tests it, and the same clipped image
+    // erases it again.
     if (bottom <= top) return;
     const int row_bytes = (block_width_bits(image) + 7) / 8;
     const int rows = bottom - top;
