@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "pc/renderer.h"
 #include "tests/rampartsmash/rig.h"
@@ -294,6 +295,126 @@ TEST(Run, AKeyDuringPlayQuitsToTheTextModeTheGameFound) {
         EXPECT_EQ(rig.machine.peek(0x40, pc::bda::kModeControl) & pc::mode_bit::kVideoOn,
                   pc::mode_bit::kVideoOn);
     }
+}
+
+// The keyboard primitives: the key poll_key returns is kept and comes first at the next
+// wait_key; an extended key reads as 0 and then its scan code; flush_keyboard empties the buffer.
+TEST(Keys, PollKeepsItsKeyForTheNextWaitAndExtendedKeysComeInTwoBytes) {
+    Rig rig;
+    Game& g = rig.game;
+    pc::Keyboard& kb = rig.machine.keyboard;
+    const auto tap = [&](Scan s) {
+        kb.press(s, rig.machine.now());
+        kb.release(s, rig.machine.now());
+    };
+    EXPECT_EQ(g.poll_key(), 0);  // nothing waiting
+    tap(Scan::A);
+    tap(Scan::B);
+    EXPECT_EQ(g.poll_key(), 'a');
+    EXPECT_EQ(g.kept_key, 'a');
+    EXPECT_EQ(g.wait_key(), 'a');  // the kept key; the buffer still holds b
+    EXPECT_EQ(g.kept_key, 0);
+    EXPECT_EQ(g.wait_key(), 'b');
+    tap(Scan::Ins);
+    EXPECT_EQ(g.poll_key(), 0);  // 0 first, which keeps nothing
+    EXPECT_EQ(g.kept_key, 0);
+    EXPECT_EQ(g.wait_key(), 82);  // then the scan code, "R"
+    tap(Scan::C);
+    EXPECT_EQ(g.poll_key(), 'c');
+    EXPECT_EQ(g.poll_key(), 0);  // a poll that finds nothing clears the kept key
+    EXPECT_EQ(g.kept_key, 0);
+    tap(Scan::D);
+    tap(Scan::E);
+    g.flush_keyboard();
+    EXPECT_FALSE(kb.key_available());
+    EXPECT_EQ(g.poll_key(), 0);
+}
+
+// A key caught by the poll at the contact that loses a ball is kept: it answers the next
+// "Press a key" at once and then ends the program, or, after the fifth ball, it is the first key
+// the game-over prompt reads.
+TEST(Run, AKeyCaughtAsABallIsLostAnswersTheNextPrompt) {
+    // ball lost while the key is pressed, the key, whether the program ends
+    const struct {
+        int ball;
+        Scan key;
+        bool quits;
+    } cases[] = {{2, Scan::Q, true}, {5, Scan::N, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("ball " + std::to_string(c.ball));
+        Rig rig(pc::MachineConfig{.start_seconds = 36000}, 400'000);
+        Game& g = rig.game;
+        rig.machine.keyboard.press(Scan::CapsLock, 0);  // the paddle waits at the left wall
+        int challenges = 0;
+        rig.host.decide = [&](pc::Machine&) -> std::optional<Scan> {
+            if (at_menu(rig)) return Scan::K1;
+            if (at_challenge(rig)) {
+                if (++challenges == 2) throw StopRun{};
+                return Scan::K1;
+            }
+            if (at_ready(rig)) {
+                EXPECT_LE(g.ball_no, c.ball) << "the serve waited for a key";
+                return Scan::X;
+            }
+            if (at_game_over(rig)) {
+                ADD_FAILURE() << "the game-over prompt waited for a key";
+                return Scan::Esc;
+            }
+            return std::nullopt;
+        };
+        // Pressed at the retrace after the probes saw the bottom line, so that the poll of that
+        // contact finds it (move_paddle empties the buffer at every other frame).
+        bool flying = false;
+        rig.host.every_frame = [&](pc::Machine& m) {
+            if (g.ball_no != c.ball) return;
+            if (g.ball_y < 90) flying = true;
+            if (flying && g.ball_y > 94 && !m.keyboard.key_available()) {
+                m.keyboard.press(c.key, m.now());
+                m.keyboard.release(c.key, m.now());
+            }
+        };
+        bool exited = false;
+        try {
+            g.run();
+        } catch (const pc::ProgramExit& e) {
+            exited = true;
+            EXPECT_EQ(e.status, 0);
+        } catch (const StopRun&) {
+        }
+        EXPECT_EQ(exited, c.quits);
+        if (c.quits) {
+            EXPECT_EQ(g.ball_no, c.ball + 1);
+        } else {
+            EXPECT_EQ(challenges, 2);  // straight from the fifth ball into the next game
+        }
+    }
+}
+
+// [Ins] held for a whole game: its typematic repeats reach the console as 0 and "R"; polls at the
+// contacts see both, and neither ends the program.
+TEST(Run, HoldingInsThroughAGameNeverQuits) {
+    Rig rig(pc::MachineConfig{.start_seconds = 50000}, 400'000);
+    Game& g = rig.game;
+    bool held = false;
+    rig.host.decide = [&](pc::Machine& m) -> std::optional<Scan> {
+        if (at_menu(rig) || at_challenge(rig)) return Scan::K1;
+        if (at_ready(rig) && !held) {
+            held = true;
+            m.keyboard.press(Scan::Ins, m.now());  // its repeats serve every ball from now on
+        }
+        return std::nullopt;
+    };
+    std::set<int> polled;
+    rig.host.every_frame = [&](pc::Machine& m) {
+        polled.insert(g.polled_key);
+        if (at_game_over(rig)) {
+            m.keyboard.release(Scan::Ins, m.now());
+            throw StopRun{};
+        }
+    };
+    EXPECT_THROW(g.run(), StopRun);
+    EXPECT_TRUE(polled.contains(0));
+    EXPECT_TRUE(polled.contains(82));
 }
 
 // Random keys of the game, paddle keys held for a while, over some virtual minutes of runs.
