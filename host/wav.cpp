@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "host/errors.h"
 #include "host/output_file.h"
@@ -12,6 +13,9 @@ namespace host {
 
 namespace {
 
+void tag(std::vector<std::uint8_t>& out, std::string_view t) {
+    for (char c : t) out.push_back(static_cast<std::uint8_t>(c));
+}
 void put(std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
     for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
 }
@@ -28,9 +32,9 @@ constexpr double kWavAmplitude = 0.4;
 std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate) {
     std::vector<std::uint8_t> h;
     const std::uint32_t data = samples * 2;
-    h.insert(h.end(), {'R', 'I', 'F', 'F'});
+    tag(h, "RIFF");
     put(h, 36 + data, 4);
-    h.insert(h.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    tag(h, "WAVEfmt ");
     put(h, 16, 4);
     put(h, 1, 2);  // PCM
     put(h, 1, 2);  // mono
@@ -38,7 +42,7 @@ std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate) {
     put(h, static_cast<std::uint32_t>(rate) * 2, 4);
     put(h, 2, 2);
     put(h, 16, 2);
-    h.insert(h.end(), {'d', 'a', 't', 'a'});
+    tag(h, "data");
     put(h, data, 4);
     return h;
 }

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <string_view>
 #include <thread>
 
 #include "host/audio.h"
 #include "host/errors.h"
+#include "host/monitor_scaler.h"
 #include "host/png.h"
 #include "pc/machine.h"
 #include "pc/renderer.h"
@@ -32,8 +34,6 @@ constexpr auto kMaxLag = std::chrono::milliseconds(100);
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
     void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
 };
 
@@ -132,21 +132,21 @@ class WindowHost final : public RunHost {
     WindowHost(const Options& o, const ProgramInfo& info, Session& session, Recorder* recorder)
         : info_(info), session_(session), recorder_(recorder), window_shot_(o.window_shot) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) no_display();
+        // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            SDL_SetError("no display is set");
+            no_display();
+        }
         const int scale = o.scale;
+        // The window's own pixels, not a 3-D renderer: a frame that changed in one cell costs one
+        // cell.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_.reset(SDL_CreateWindow(
             std::string(info.name).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
             kDisplayWidthPerLinePixel * scale, pc::kDisplayHeight * scale,
             SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
         if (!window_) no_display();
-        renderer_.reset(SDL_CreateRenderer(window_.get(), -1, 0));
-        if (!renderer_)
-            renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-        if (!renderer_) no_display();
-        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-        texture_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                         SDL_TEXTUREACCESS_STREAMING, pc::kDisplayWidth,
-                                         pc::kDisplayHeight));
-        if (!texture_) no_display();
         audio_ = AudioOut::open(o.volume, info.name);
         if (audio_) session_.tap().add(*audio_);
     }
@@ -154,8 +154,6 @@ class WindowHost final : public RunHost {
     ~WindowHost() override {
         joystick_.reset();
         audio_.reset();
-        texture_.reset();
-        renderer_.reset();
         window_.reset();
         SDL_Quit();
     }
@@ -169,14 +167,16 @@ class WindowHost final : public RunHost {
     }
 
     void finish(pc::Machine&) override {
-        if (!window_shot_.empty() && !shown_.pixels.empty()) write_png(window_shot_, shown_);
+        if (!window_shot_.empty() && !frame_.pixels.empty()) write_png(window_shot_, frame_);
     }
 
   private:
     [[noreturn]] void no_display() const {
-        fail_usage(std::string("no display to open a window on (") + SDL_GetError() +
-                   "); without a window run: " + std::string(info_.name) +
-                   " --headless --script FILE");
+        std::string message = std::string("no display to open a window on (") + SDL_GetError() +
+                              "); without a window run: " + std::string(info_.name) +
+                              " --headless --script FILE";
+        SDL_Quit();
+        fail_usage(std::move(message));
     }
 
     void follow_real_time(const pc::Machine& m) {
@@ -196,45 +196,52 @@ class WindowHost final : public RunHost {
 
     void present(const pc::Machine& m) {
         const auto blink = m.now() / pc::kClocksPerFrame / kBlinkFrames;
-        if (generation_ != m.adapter.generation() || blink != blink_ || !drawn_) {
+        if (generation_ != m.adapter.generation() || blink != blink_ || picture_.pixels.empty()) {
             generation_ = m.adapter.generation();
             blink_ = blink;
             auto picture = pc::render_display(m);
-            if (picture.pixels != picture_.pixels || !drawn_) {
-                picture_ = std::move(picture);
-                SDL_UpdateTexture(texture_.get(), nullptr, picture_.pixels.data(),
-                                  picture_.width * static_cast<int>(sizeof(std::uint32_t)));
-                redraw_ = true;
+            if (picture_.pixels.empty()) {
+                dirty_ = {0, 0, picture.width, picture.height};
+            } else if (auto changed = changed_area(picture_, picture); !changed.empty()) {
+                dirty_ = dirty_.empty() ? changed : unite(dirty_, changed);
             }
+            picture_ = std::move(picture);
         }
-        if (!redraw_) return;
-        redraw_ = false;
-        drawn_ = true;
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer_.get(), &w, &h);
-        // Whole pixels a scan line when the window allows, the monitor's shape always.
-        SDL_Rect dst{};
-        const int n = std::min(h / pc::kDisplayHeight, w / kDisplayWidthPerLinePixel);
-        if (n >= 1) {
-            dst.w = kDisplayWidthPerLinePixel * n, dst.h = pc::kDisplayHeight * n;
+        if (!redraw_ && dirty_.empty()) return;
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (!surface) return;
+        const Rect place = place_display(surface->w, surface->h);
+        Rect drawn;
+        if (redraw_ || frame_.width != surface->w || frame_.height != surface->h) {
+            frame_.width = surface->w, frame_.height = surface->h;
+            frame_.pixels.assign(
+                static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
+            scale_into(picture_, {0, 0, picture_.width, picture_.height}, place, frame_);
+            drawn = {0, 0, surface->w, surface->h};
         } else {
-            dst.w = std::min(w, h * kDisplayWidthPerLinePixel / pc::kDisplayHeight);
-            dst.h = dst.w * pc::kDisplayHeight / kDisplayWidthPerLinePixel;
+            drawn = scale_into(picture_, dirty_, place, frame_);
         }
-        dst.x = (w - dst.w) / 2, dst.y = (h - dst.h) / 2;
-        SDL_SetRenderDrawColor(renderer_.get(), 0, 0, 0, 255);
-        SDL_RenderClear(renderer_.get());
-        SDL_RenderCopy(renderer_.get(), texture_.get(), nullptr, &dst);
-        if (!window_shot_.empty()) read_back(w, h);
-        SDL_RenderPresent(renderer_.get());
+        redraw_ = false;
+        dirty_ = {};
+        if (drawn.empty()) return;
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const auto offset =
+            static_cast<std::size_t>(drawn.y) * static_cast<std::size_t>(surface->pitch) +
+            static_cast<std::size_t>(drawn.x * surface->format->BytesPerPixel);
+        SDL_ConvertPixels(
+            drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888,
+            &frame_.pixels[static_cast<std::size_t>(drawn.y * frame_.width + drawn.x)],
+            frame_.width * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
+            static_cast<std::uint8_t*>(surface->pixels) + offset, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
+        SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
     }
 
-    void read_back(int w, int h) {
-        shown_.width = w, shown_.height = h;
-        shown_.pixels.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-        SDL_RenderReadPixels(renderer_.get(), nullptr, SDL_PIXELFORMAT_RGB888, shown_.pixels.data(),
-                             w * static_cast<int>(sizeof(std::uint32_t)));
-        for (auto& p : shown_.pixels) p &= 0xFFFFFF;
+    static Rect unite(Rect a, Rect b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return {x0, y0, x1 - x0, y1 - y0};
     }
 
     void key(pc::Machine& m, Scan s, bool down) {
@@ -275,7 +282,7 @@ class WindowHost final : public RunHost {
     void toggle_fullscreen() {
         const bool is = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_.get(), is ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        redraw_ = true;
+        redraw_ = true;  // the window's surface changes with its size
     }
 
     void save_screenshot(const pc::Machine& m) {
@@ -368,8 +375,6 @@ class WindowHost final : public RunHost {
     Recorder* recorder_;
     std::string window_shot_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
-    std::unique_ptr<SDL_Renderer, SdlDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, SdlDeleter> texture_;
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
     std::unique_ptr<AudioOut> audio_;
 
@@ -379,10 +384,10 @@ class WindowHost final : public RunHost {
 
     std::uint64_t generation_ = 0;
     std::uint64_t blink_ = 0;
-    bool drawn_ = false;
     bool redraw_ = true;
     pc::Picture picture_;
-    pc::Picture shown_;  // what the window showed last, for --window-shot
+    pc::Picture frame_;  // what the window shows, window-sized
+    Rect dirty_;         // of picture_, still to be drawn into frame_
 
     bool focused_ = true;
     std::array<bool, 128> held_{};

@@ -1,0 +1,75 @@
+// Scaling the monitor picture into the window's frame.
+#include "host/monitor_scaler.h"
+
+#include <algorithm>
+
+namespace host {
+
+namespace {
+constexpr int kDotsPerLinePixel12 = 5;  // a dot is 5/12 of a scan line wide on a 4:3 monitor
+
+std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t f) {  // f in 0..256
+    std::uint32_t out = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+        out |= ((ca * (256 - f) + cb * f) >> 8) << shift;
+    }
+    return out;
+}
+}  // namespace
+
+Rect place_display(int width, int height) {
+    constexpr int full_w = pc::kDisplayWidth * kDotsPerLinePixel12 / 12;  // at one pixel a line
+    Rect r;
+    const int n = std::min(height / pc::kDisplayHeight, width / full_w);
+    if (n >= 1) {
+        r.w = full_w * n, r.h = pc::kDisplayHeight * n;
+    } else {
+        r.w = std::max(1, std::min(width, height * full_w / pc::kDisplayHeight));
+        r.h = std::max(1, r.w * pc::kDisplayHeight / full_w);
+    }
+    r.x = (width - r.w) / 2, r.y = (height - r.h) / 2;
+    return r;
+}
+
+Rect changed_area(const pc::Picture& before, const pc::Picture& after) {
+    int x0 = after.width, y0 = after.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < after.height; ++y) {
+        const auto* a = &before.pixels[static_cast<std::size_t>(y * after.width)];
+        const auto* b = &after.pixels[static_cast<std::size_t>(y * after.width)];
+        if (std::equal(a, a + after.width, b)) continue;
+        y0 = std::min(y0, y), y1 = y;
+        for (int x = 0; x < after.width; ++x)
+            if (a[x] != b[x]) x0 = std::min(x0, x), x1 = std::max(x1, x);
+    }
+    if (x1 < 0) return {};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& frame) {
+    const int sw = picture.width, sh = picture.height;
+    // The frame's columns and rows that show `area`, with a column more each side for the blend.
+    int x0 = place.x + area.x * place.w / sw - 1;
+    int x1 = place.x + ((area.x + area.w) * place.w + sw - 1) / sw + 1;
+    int y0 = place.y + area.y * place.h / sh;
+    int y1 = place.y + ((area.y + area.h) * place.h + sh - 1) / sh;
+    x0 = std::max({x0, place.x, 0}), y0 = std::max({y0, place.y, 0});
+    x1 = std::min({x1, place.x + place.w, frame.width}),
+    y1 = std::min({y1, place.y + place.h, frame.height});
+    if (x1 <= x0 || y1 <= y0) return {};
+    for (int y = y0; y < y1; ++y) {
+        const int sy = std::min(sh - 1, (y - place.y) * sh / place.h);
+        const auto* src = &picture.pixels[static_cast<std::size_t>(sy * sw)];
+        auto* dst = &frame.pixels[static_cast<std::size_t>(y * frame.width)];
+        for (int x = x0; x < x1; ++x) {
+            // The pixel's centre in dots, in 1/256: between dot i and i + 1 at f.
+            const long long u = (2LL * (x - place.x) + 1) * sw * 256 / (2LL * place.w) - 128;
+            const int i = static_cast<int>(std::max(0LL, u) >> 8);
+            const auto f = static_cast<std::uint32_t>(u < 0 ? 0 : u & 255);
+            dst[x] = blend(src[std::min(i, sw - 1)], src[std::min(i + 1, sw - 1)], f);
+        }
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace host

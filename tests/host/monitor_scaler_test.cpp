@@ -1,0 +1,50 @@
+// Placing and scaling the monitor picture in the window.
+#include "host/monitor_scaler.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using host::Rect;
+
+TEST(MonitorScaler, PlacesWholePixelsALineInTheMonitorsShape) {
+    const struct {
+        int w, h;
+        Rect want;
+    } cases[] = {
+        {900, 720, {0, 0, 900, 720}},     // scale 3: the active 640x200 area is 800x600
+        {1000, 800, {50, 40, 900, 720}},  // the largest whole scale that fits, centred
+        {1920, 1080, {360, 60, 1200, 960}},
+        {200, 100, {37, 0, 125, 100}},  // smaller than one pixel a line: the shape still kept
+    };
+    for (const auto& c : cases) {
+        const auto r = host::place_display(c.w, c.h);
+        EXPECT_EQ((std::array{r.x, r.y, r.w, r.h}),
+                  (std::array{c.want.x, c.want.y, c.want.w, c.want.h}))
+            << c.w << "x" << c.h;
+    }
+}
+
+TEST(MonitorScaler, RedrawsOnlyWhatChanged) {
+    pc::Picture a{pc::kDisplayWidth, pc::kDisplayHeight,
+                  std::vector<std::uint32_t>(pc::kDisplayWidth * pc::kDisplayHeight, 0x0000AA)};
+    auto b = a;
+    b.pixels[100 * pc::kDisplayWidth + 40] = 0xFFFFFF;
+    b.pixels[101 * pc::kDisplayWidth + 43] = 0xFFFFFF;
+    const auto area = host::changed_area(a, b);
+    EXPECT_EQ((std::array{area.x, area.y, area.w, area.h}), (std::array{40, 100, 4, 2}));
+    EXPECT_TRUE(host::changed_area(a, a).empty());
+
+    // At three pixels a line the changed dots cover lines 300..305 and a few columns near x 50.
+    pc::Picture frame{900, 720, std::vector<std::uint32_t>(900 * 720, 0)};
+    const auto drawn = host::scale_into(b, area, host::place_display(900, 720), frame);
+    EXPECT_EQ(drawn.y, 300);
+    EXPECT_EQ(drawn.h, 6);
+    EXPECT_LE(drawn.x, 50);
+    EXPECT_GE(drawn.x + drawn.w, 55);
+    EXPECT_LT(drawn.w, 12);
+    EXPECT_GT(frame.at(50, 301) >> 16, 0xC0u) << "the white dot, blended at its edge";
+    EXPECT_EQ(frame.at(51, 299), 0u) << "outside the changed area nothing is drawn";
+}
+
+}  // namespace
