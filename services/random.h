@@ -6,11 +6,11 @@
 namespace services {
 
 class Random {
-public:
+  public:
     float random_number(float x = 1);  // next value in [0,1); x = 0 repeats the last
     void seed_random(int n);           // seed = n x 256 + seed mod 256
 
-private:
+  private:
     std::uint32_t seed_ = 5;  // 24 bits
 };
 

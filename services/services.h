@@ -16,8 +16,13 @@ namespace services {
 
 struct Services {
     explicit Services(pc::Machine& m)
-        : ctx(m), screen(ctx), draw(ctx), shapes(ctx, draw, vars), music(ctx, vars),
-          keys(ctx, screen), stick(ctx) {}
+        : ctx(m),
+          screen(ctx),
+          draw(ctx),
+          shapes(ctx, draw, vars),
+          music(ctx, vars),
+          keys(ctx, screen),
+          stick(ctx) {}
 
     Context ctx;
     Variables vars;
