@@ -1,6 +1,8 @@
 // The board, the cubes of the pyramid, filling a cube's top face, and the status line.
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "boxhops/game.h"
 
@@ -26,6 +28,12 @@ constexpr std::array<Face, 2> kCubeFaces{{{7, -9, 1}, {-7, -9, 2}}};
 constexpr int kPyramidRows = 6;
 constexpr int kBottomY = 200, kRowHeight = 26;
 constexpr int kFirstX = 70, kRowIndent = 15, kLastX = 220, kCubeSpacing = 30;
+
+// Columns of the status line that the score's text and its blanks cover. A score that drops to 0
+// (a ride after as many fills) is shorter than the one before by more than its trailing blank, and
+// the old digits would stay beside the new ones; 12 columns hold every score from -99900 to 99900.
+constexpr std::size_t kScoreColumns = 12;
+constexpr std::string_view kScoreLabel = "SCORE ";
 
 // Image-block header: width in bits and height, 16 bits each, low byte first.
 int block_width_bits(const Image& b) {
@@ -115,7 +123,9 @@ void Game::fill_cube() {
 void Game::show_status() {
     auto& screen = s_.screen;
     screen.locate(1, 1);
-    screen.print_text({"SCORE ", score});
+    const std::size_t used = kScoreLabel.size() + services::number_text(score).size();
+    const std::string blanks(used < kScoreColumns ? kScoreColumns - used : 0, ' ');
+    screen.print_text({kScoreLabel, score, blanks});
     screen.locate(1, 32);
     screen.print_text({"LEVEL ", level});
 }

@@ -118,17 +118,29 @@ TEST(Board, FillScoresByLevelAndRaisesTheHighScore) {
 }
 
 TEST(Board, StatusLineShowsScoreAndLevelInTheNumberFormat) {
+    // Each line is shown after one with the score before it, as a fill or a ride changes it: a
+    // shorter score leaves none of the older digits beside it.
     struct Case {
-        float score, level;
+        float score_before, score, level;
         std::string_view left, right;
     };
     for (const Case& c :
-         {Case{-300, 2, "SCORE -300 ", "LEVEL  2 "}, Case{0, 1, "SCORE  0 ", "LEVEL  1 "},
-          Case{12300, 11, "SCORE  12300 ", "LEVEL  11"}}) {  // its last blank wraps past column 40
+         {Case{-300, -300, 2, "SCORE -300 ", "LEVEL  2 "}, Case{0, 0, 1, "SCORE  0 ", "LEVEL  1 "},
+          Case{12300, 12300, 11, "SCORE  12300 ",  // its last blank wraps past 40
+               "LEVEL  11"},
+          Case{100, 0, 1, "SCORE  0    ", "LEVEL  1 "},
+          Case{-100, 0, 1, "SCORE  0    ", "LEVEL  1 "},
+          Case{1000, 0, 10, "SCORE  0     ", "LEVEL  10"},
+          Case{-200, -100, 1, "SCORE -100  ", "LEVEL  1 "},
+          Case{10000, 9900, 1, "SCORE  9900  ", "LEVEL  1 "}}) {
+        SCOPED_TRACE("score " + std::to_string(static_cast<int>(c.score_before)) + " then " +
+                     std::to_string(static_cast<int>(c.score)));
         Rig rig;
         rig.start_level();
-        rig.g.score = c.score;
         rig.g.level = c.level;
+        rig.g.score = c.score_before;
+        rig.g.show_status();
+        rig.g.score = c.score;
         rig.g.show_status();
         EXPECT_EQ(rig.text(1, 1, static_cast<int>(c.left.size())), c.left);
         EXPECT_EQ(rig.text(1, 32, static_cast<int>(c.right.size())), c.right);
