@@ -146,10 +146,6 @@ void Keyboard::release_all(std::uint64_t now) {
     }
 }
 
-std::uint64_t Keyboard::next_repeat() const {
-    return next_repeat_;
-}
-
 void Keyboard::repeat_due(std::uint64_t now) {
     while (repeating_ != Scan::None && next_repeat_ <= now) {
         next_repeat_ += kRepeatPeriodClocks;

@@ -26,7 +26,7 @@ class Keyboard {
     bool is_down(Scan s) const;
 
     // Typematic repeat: the next time a repeat is due (UINT64_MAX if none) and delivering it.
-    std::uint64_t next_repeat() const;
+    std::uint64_t next_repeat() const { return next_repeat_; }  // inline: asked at every step
     void repeat_due(std::uint64_t now);
 
     // Sees every make of a key (first press and repeats) before the BIOS handler stores it in the

@@ -170,14 +170,28 @@ void Machine::on_tick() {
     bios.write32(bda::kTickCount, ticks);
 }
 
+std::uint64_t Machine::next_device_due() const {
+    std::uint64_t due = UINT64_MAX;
+    for (const TimedDevice* d : devices_) due = std::min(due, d->next_due());
+    return due;
+}
+
 void Machine::advance_to(std::uint64_t t) {
     if (advancing_) return;  // work done by a device or the host while time passes is free
+    if (t <= now()) return;
+    // Most calls are small charges that cross no boundary: no tick, repeat, device or retrace
+    // falls within (now, t]. Then the step of the loop below would only set the clock.
+    if (next_retrace_ > now() && t < next_retrace_ && t < next_tick_ &&
+        t < keyboard.next_repeat() && t < next_device_due()) {
+        clock.set_now(t);
+        return;
+    }
     FlagGuard guard(advancing_);
     while (now() < t) {
         if (next_retrace_ <= now()) next_retrace_ = Adapter::next_retrace_start(now());
         const std::uint64_t retrace = next_retrace_;
-        std::uint64_t step = std::min({t, next_tick_, keyboard.next_repeat(), retrace});
-        for (const TimedDevice* d : devices_) step = std::min(step, d->next_due());
+        const std::uint64_t step =
+            std::min({t, next_tick_, keyboard.next_repeat(), retrace, next_device_due()});
         clock.set_now(step);
 
         if (step == next_tick_) {
@@ -185,10 +199,11 @@ void Machine::advance_to(std::uint64_t t) {
             next_tick_ += kClocksPerTick;
         }
         if (keyboard.next_repeat() <= step) keyboard.repeat_due(step);
-        // A device may add or remove devices when it fires: walk a copy.
-        if (!devices_.empty()) {
-            const std::vector<TimedDevice*> due = devices_;
-            for (TimedDevice* d : due) {
+        // A device may add or remove devices when it fires: walk a copy. Until one fires nothing
+        // changes, so with none due the walk would do nothing and is skipped.
+        if (next_device_due() <= step) {
+            firing_ = devices_;  // a member, so its storage is reused from step to step
+            for (TimedDevice* d : firing_) {
                 if (d->next_due() <= step &&
                     std::find(devices_.begin(), devices_.end(), d) != devices_.end()) {
                     d->fire(step);
@@ -201,6 +216,8 @@ void Machine::advance_to(std::uint64_t t) {
 
 std::uint64_t Machine::scaled_clocks(std::uint32_t clocks) {
     if (advancing_) return 0;
+    // At the usual scale of 1 the carry stays 0 and the product is exact: skip the arithmetic.
+    if (config_.cost_scale == 1.0) return clocks;
     const double scaled = static_cast<double>(clocks) * config_.cost_scale + charge_carry_;
     const double whole = std::floor(scaled);
     charge_carry_ = scaled - whole;

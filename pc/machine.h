@@ -84,11 +84,14 @@ class Machine {
   private:
     void on_tick();
     std::uint64_t scaled_clocks(std::uint32_t clocks);  // clocks x cost_scale, fractions carried
-    double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
+    double speaker_frequency() const;
+    std::uint64_t next_device_due() const;  // the earliest next_due() of the devices  // the
+                                            // timer's frequency when channel 2 makes a square wave
 
     MachineConfig config_;
     Host& host_;
     std::vector<TimedDevice*> devices_;
+    std::vector<TimedDevice*> firing_;  // the devices walked at a step where one is due
     double charge_carry_ = 0;
     std::uint8_t last_status_ = 0xFF;
     bool status_read_last_ = false;

@@ -52,6 +52,33 @@ bool blink_phase_on(const Machine& m) {
     return (m.now() / kClocksPerFrame / kBlinkHalfPeriodFrames) % 2 == 0;
 }
 
+// The pixels of row y of p. Every renderer below writes only inside its picture, so the rows are
+// filled directly, without a bounds check per pixel: the picture is re-read for every waitfor.
+std::uint32_t* row_of(Picture& p, int y) {
+    return p.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+}
+
+// For each byte, its eight bits as pixel masks (bit 7 leftmost): with these the pixels of a byte
+// are a few whole-word operations, which the compiler turns into vector instructions.
+using DotMasks = std::array<std::array<std::uint32_t, 8>, 256>;
+constexpr DotMasks make_dot_masks() {
+    DotMasks t{};
+    for (std::size_t v = 0; v < 256; ++v)
+        for (std::size_t d = 0; d < 8; ++d) t[v][d] = ((v >> (7 - d)) & 1) != 0 ? 0xFFFFFFFFu : 0u;
+    return t;
+}
+constexpr DotMasks kDotMasks = make_dot_masks();
+
+// Eight pixels: fg where `dots` has a bit set, bg elsewhere.
+void put_dots(std::uint32_t* out, std::uint8_t dots, std::uint32_t fg, std::uint32_t bg) {
+    const std::uint32_t change = fg ^ bg;
+    const auto& mask = kDotMasks[dots];
+    // Computed apart from `out`, which might alias the table as far as the compiler knows.
+    std::array<std::uint32_t, 8> dots_rgb{};
+    for (std::size_t d = 0; d < 8; ++d) dots_rgb[d] = bg ^ (change & mask[d]);
+    std::copy(dots_rgb.begin(), dots_rgb.end(), out);
+}
+
 Picture render_graphics(const Adapter& a) {
     const std::uint8_t mode = a.mode_control();
     const std::uint8_t cs = a.color_select();
@@ -62,10 +89,9 @@ Picture render_graphics(const Adapter& a) {
         for (int y = 0; y < kGraphicsLines; ++y) {
             const std::uint32_t row =
                 (y & 1) * kOddLineBank + static_cast<std::uint32_t>(y / 2) * 80;
-            for (int x = 0; x < kGraphicsWidth * 2; ++x) {
-                const std::uint8_t byte =
-                    mem[(row + static_cast<std::uint32_t>(x / 8)) % kVideoMemorySize];
-                if ((byte & (0x80 >> (x % 8))) != 0) set(p, x, y, fg);
+            std::uint32_t* out = row_of(p, y);
+            for (std::uint32_t i = 0; i < kBytesPerGraphicsLine; ++i, out += 8) {
+                put_dots(out, mem[(row + i) % kVideoMemorySize], fg, 0);
             }
         }
         return p;
@@ -78,16 +104,19 @@ Picture render_graphics(const Adapter& a) {
     for (int i = 0; i < 3; ++i)
         colours[static_cast<std::size_t>(i) + 1] =
             kRgbiColours[kGraphicsPalettes[palette][i] | bright];
+    // The four pixels of every byte value, left to right, so that each byte is one copy.
+    std::array<std::array<std::uint32_t, 4>, 256> pixels_of{};
+    for (std::size_t v = 0; v < 256; ++v)
+        for (std::size_t k = 0; k < 4; ++k) pixels_of[v][k] = colours[(v >> (6 - 2 * k)) & 3];
 
     Picture p = blank(kGraphicsWidth, kGraphicsLines);
     for (int y = 0; y < kGraphicsLines; ++y) {
         const std::uint32_t row =
             (y & 1) * kOddLineBank + static_cast<std::uint32_t>(y / 2) * kBytesPerGraphicsLine;
-        for (int x = 0; x < kGraphicsWidth; ++x) {
-            const std::uint8_t byte =
-                mem[(row + static_cast<std::uint32_t>(x / 4)) % kVideoMemorySize];
-            const int shift = 6 - 2 * (x % 4);
-            set(p, x, y, colours[static_cast<std::size_t>((byte >> shift) & 3)]);
+        std::uint32_t* out = row_of(p, y);
+        for (std::uint32_t i = 0; i < kBytesPerGraphicsLine; ++i, out += 4) {
+            const auto& four = pixels_of[mem[(row + i) % kVideoMemorySize]];
+            std::copy(four.begin(), four.end(), out);
         }
     }
     return p;
@@ -122,6 +151,8 @@ Picture render_text(const Machine& m) {
                 bg &= 7;
                 if ((attr & 0x80) != 0 && !phase_on) fg = bg;
             }
+            const std::uint32_t fg_rgb = kRgbiColours[static_cast<std::size_t>(fg)];
+            const std::uint32_t bg_rgb = kRgbiColours[static_cast<std::size_t>(bg)];
             const Glyph& g = glyph(ch);
             const bool cursor_here = cursor_shown && (cell & 0x3FFF) == (cursor & 0x3FFF);
             for (int line = 0; line < char_height; ++line) {
@@ -130,11 +161,8 @@ Picture render_text(const Machine& m) {
                     cursor_here &&
                     (cursor_start <= cursor_end ? line >= cursor_start && line <= cursor_end
                                                 : line >= cursor_start || line <= cursor_end);
-                const int y = row * char_height + line;
-                for (int dot = 0; dot < 8; ++dot) {
-                    const bool on = cursor_line || (bits & (0x80 >> dot)) != 0;
-                    set(p, col * 8 + dot, y, kRgbiColours[static_cast<std::size_t>(on ? fg : bg)]);
-                }
+                const std::uint8_t dots = cursor_line ? 0xFF : bits;
+                put_dots(row_of(p, row * char_height + line) + col * 8, dots, fg_rgb, bg_rgb);
             }
         }
     }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <numeric>
 #include <vector>
@@ -126,6 +127,50 @@ TEST(TimedDevices, FireAtTheirTimesUntilRemoved) {
     m.remove_device(d);
     m.advance_to(10'000);
     EXPECT_EQ(d.fired.size(), 3u);
+}
+
+// Counts the retraces the machine reports and when they come.
+class RetraceLog : public pc::Host {
+  public:
+    void on_retrace(pc::Machine& m) override { times.push_back(m.now()); }
+    std::vector<std::uint64_t> times;
+};
+
+// Time passing in many small charges, the common case, must meet every boundary on the way just
+// as one long advance does: each tick, retrace and device time, also one set after the fact.
+TEST(TimedDevices, SmallChargesMeetEveryTickRetraceAndDeviceTime) {
+    RetraceLog host;
+    pc::Machine m({}, host);
+    Metronome d;
+    m.add_device(d);
+    const std::uint32_t ticks0 = m.bios.read32(pc::bda::kTickCount);
+    std::uint64_t moved = 0;  // a due time set from outside, between two charges
+    // Charges of 7 and 9 clocks both cross boundaries and land on them (ticks are 16 x 4096).
+    for (std::uint32_t clocks = 7; m.now() < 5 * pc::kClocksPerTick + 100; clocks = 16 - clocks) {
+        m.charge(clocks);
+        // Counted as soon as the tick's time is reached, not at the next charge.
+        ASSERT_EQ(m.bios.read32(pc::bda::kTickCount), ticks0 + m.now() / pc::kClocksPerTick);
+        if (moved == 0 && m.now() > 2 * pc::kClocksPerTick) {
+            moved = m.now() + 13;
+            d.next = moved;
+        }
+    }
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), ticks0 + 5);
+    const std::uint64_t first_retrace = pc::kRetraceFirstLine * pc::kClocksPerLine;
+    ASSERT_EQ(host.times.size(), (m.now() - first_retrace) / pc::kClocksPerFrame + 1);
+    for (std::size_t i = 0; i < host.times.size(); ++i) {
+        EXPECT_EQ(host.times[i], first_retrace + i * pc::kClocksPerFrame) << "retrace " << i;
+    }
+    // Every 1000 clocks up to the moved time, then every 1000 clocks from it, to the end.
+    ASSERT_FALSE(d.fired.empty());
+    EXPECT_EQ(d.fired.front(), 1000u);
+    EXPECT_NE(std::find(d.fired.begin(), d.fired.end(), moved), d.fired.end());
+    for (std::size_t i = 1; i < d.fired.size(); ++i) {
+        if (d.fired[i] != moved) {
+            EXPECT_EQ(d.fired[i] - d.fired[i - 1], 1000u) << "fire " << i;
+        }
+    }
+    EXPECT_GT(d.fired.back() + 1000, m.now());
 }
 
 TEST(Performance, AnIdleFrameIsCheap) {

@@ -184,3 +184,21 @@ TEST_F(RendererTest, NothingShownWithoutTheColourDisplay) {
 }
 
 }  // namespace
+
+// 640x200 two-colour graphics: each bit is a dot, bit 7 leftmost, in the colour-select colour.
+TEST_F(RendererTest, HighResolutionGraphicsDotsFollowTheBits) {
+    m.video.set_mode(6);
+    m.out(pc::port::kColorSelect, 14);
+    m.poke(0xB800, 0, 0xA5);       // line 0, dots 0-7
+    m.poke(0xB800, 79, 0x01);      // line 0, the last dot of the line
+    m.poke(0xB800, 0x2000, 0x80);  // line 1 lives in the odd bank
+    const pc::Picture p = pc::render_native(m);
+    ASSERT_EQ(p.width, 640);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(colour_at(p, x, 0), rgbi(((0xA5 >> (7 - x)) & 1) != 0 ? 14 : 0)) << "dot " << x;
+    }
+    EXPECT_EQ(colour_at(p, 638, 0), rgbi(0));
+    EXPECT_EQ(colour_at(p, 639, 0), rgbi(14));
+    EXPECT_EQ(colour_at(p, 0, 1), rgbi(14));
+    EXPECT_EQ(colour_at(p, 1, 1), rgbi(0));
+}
