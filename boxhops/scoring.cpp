@@ -65,10 +65,10 @@ Phase Game::end_of_game() {
     screen.print_text({"YOU WERE AT LEVEL", level});
     screen.locate(18, 4);
     screen.print_text({"DO YOU WISH TO PLAY AGAIN (Y/N)?"});
-    // Caps Lock may have been switched off since the last hop; the answer must arrive as a capital.
-    force_caps_lock();
     for (;;) {
         const std::string answer = s_.keys.read_key();
+        // As a hop does, each key read switches Caps Lock on again, so that one switched off since
+        // the last hop costs a single ignored key, not every later "y" or "n".
         if (!answer.empty()) force_caps_lock();
         if (answer == "Y") {
             score = 0;

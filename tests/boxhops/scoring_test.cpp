@@ -98,12 +98,16 @@ TEST(Scoring, WithCapsLockSwitchedOffTheAnswerCountsFromTheNextKey) {
     rig.m.poke(0x40, pc::bda::kKbdFlags, 0);  // switched off during the fall
     rig.press(pc::Scan::N);                   // arrives as "n": not an answer
     int retraces = 0;
-    rig.host.on = [&](pc::Machine&) {
+    rig.host.on = [&](pc::Machine& m) {
         if (++retraces == 10) rig.press(pc::Scan::N);
-        ASSERT_LT(retraces, 1000) << "the answer was not taken";
+        if (retraces == 1000) {  // still waiting: end it with a capital, and fail below
+            m.poke(0x40, pc::bda::kKbdFlags, pc::kbd_flag::kCapsLock);
+            rig.press(pc::Scan::N);
+        }
     };
     EXPECT_EQ(rig.g.end_of_game(), Phase::Quit);
     EXPECT_GE(retraces, 10);
+    EXPECT_LT(retraces, 1000) << "the second N was not taken";
 }
 
 TEST(Scoring, AGameOverTwoLevelsWithARideBelowZero) {
