@@ -91,10 +91,16 @@ TEST(Spine, WholeRunsEndInAHitThenAFallAndYStartsANewGameWithoutTheScreens) {
     // game at once; that one ends in a fall; "N" ends the program and run() returns.
     Rig rig;
     int legend_screens = 0, results = 0, frames = 0;
-    bool on_legend = false, on_result = false;
+    bool on_legend = false, on_result = false, timed_out = false;
     std::vector<std::string> scores;
     rig.host.on = [&](pc::Machine& m) {
-        ASSERT_LT(pc::seconds_from_clocks(m.now()), 300.0) << "the run does not end";
+        if (pc::seconds_from_clocks(m.now()) > 300.0) {
+            // Stuck: N passes every screen, is no hop and ends the program at the result screen.
+            if (!timed_out) ADD_FAILURE() << "the run does not end";
+            timed_out = true;
+            rig.press(pc::Scan::N);
+            return;
+        }
         ++frames;
         const bool legend =
             rig.s.screen.graphics() && rig.text(22, 8, 24) == "PRESS ANY KEY TO PLAY...";
