@@ -88,11 +88,11 @@ void Adapter::write_port(std::uint16_t p, std::uint8_t v) {
             if (crtc_index_ < crtc::kCount) set_crtc_register(crtc_index_, v);
             break;
         case port::kModeControl:
-            if (mode_control_ != v) ++generation_;
+            if (mode_control_ != v) register_generation_ = ++generation_;
             mode_control_ = v;
             break;
         case port::kColorSelect:
-            if (color_select_ != v) ++generation_;
+            if (color_select_ != v) register_generation_ = ++generation_;
             color_select_ = v;
             break;
         default:
@@ -101,15 +101,16 @@ void Adapter::write_port(std::uint16_t p, std::uint8_t v) {
 }
 
 void Adapter::write_memory(std::uint32_t offset, std::uint8_t v) {
-    std::uint8_t& cell = memory_[offset % kVideoMemorySize];
-    if (cell != v) ++generation_;
+    const std::size_t at = offset % kVideoMemorySize;
+    std::uint8_t& cell = memory_[at];
+    if (cell != v) block_generation_[at / kVideoBlockSize] = ++generation_;
     cell = v;
 }
 
 void Adapter::set_crtc_register(int r, std::uint8_t v) {
     if (r < 0 || r >= crtc::kCount) return;
     std::uint8_t& reg = crtc_[static_cast<std::size_t>(r)];
-    if (reg != v) ++generation_;
+    if (reg != v) register_generation_ = ++generation_;
     reg = v;
 }
 

@@ -69,6 +69,9 @@ inline constexpr std::uint64_t kRetraceFirstLine = 224;  // vertical retrace: li
 inline constexpr std::uint64_t kRetraceLines = 16;
 
 inline constexpr std::size_t kVideoMemorySize = 16 * 1024;
+// Video memory is tracked for hosts in blocks of this many bytes.
+inline constexpr std::size_t kVideoBlockSize = 64;
+inline constexpr std::size_t kVideoBlocks = kVideoMemorySize / kVideoBlockSize;
 
 class Adapter {
   public:
@@ -98,7 +101,12 @@ class Adapter {
     // Counts every change that can alter the picture, so a host can present only when it changed.
     std::uint64_t generation() const { return generation_; }
     // For changes outside the adapter that alter the picture (another display made active).
-    void note_display_change() { ++generation_; }
+    void note_display_change() { register_generation_ = ++generation_; }
+    // The generation of the last change of a register or of the display made active, and of the
+    // last change of each block of video memory: a host that reads the picture again after
+    // generation g needs to look again only at the blocks changed after g, unless a register was.
+    std::uint64_t register_generation() const { return register_generation_; }
+    std::uint64_t block_generation(std::size_t block) const { return block_generation_[block]; }
 
   private:
     std::array<std::uint8_t, kVideoMemorySize> memory_{};
@@ -107,6 +115,8 @@ class Adapter {
     std::uint8_t mode_control_ = 0;
     std::uint8_t color_select_ = 0;
     std::uint64_t generation_ = 0;
+    std::uint64_t register_generation_ = 0;
+    std::array<std::uint64_t, kVideoBlocks> block_generation_{};
 };
 
 }  // namespace pc
