@@ -24,8 +24,11 @@ class ScriptPlayer {
     // At every retrace: applies what is due by now (each event at the first retrace at or after
     // its time) and runs the commands that can run. Throws RunEnd (status 3) when a check fails.
     void on_retrace(pc::Machine& m);
-    // Every command has run and every key event of it has been applied.
-    bool done() const { return next_ == script_.commands.size() && queue_.empty(); }
+    // Every command has run, every key event of it has been applied and the time the last
+    // commands moved the script to (a trailing wait, a press's release) has passed by `now`.
+    bool done(std::uint64_t now) const {
+        return next_ == script_.commands.size() && queue_.empty() && now >= due_;
+    }
     // The program ended by itself with `status`: fails (status 3) when a check was still to come.
     void program_ended(int status) const;
     // "file:line" of the command the script is at, for messages.

@@ -11,7 +11,7 @@ void Session::on_retrace(pc::Machine& m) {
     tap_.pump(m);
     if (player_) {
         player_->on_retrace(m);
-        if (player_->done()) throw RunEnd{0, {}};
+        if (player_->done(m.now())) throw RunEnd{0, {}};
     }
     if (max_time_ && m.now() > *max_time_) {
         const auto ms = (*max_time_ * 1000 + pc::kTimerHz / 2) / pc::kTimerHz;

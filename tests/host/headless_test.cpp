@@ -7,6 +7,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "host/duration.h"
 #include "host/png.h"
 #include "host/run.h"
 #include "host/wav.h"
@@ -109,6 +110,26 @@ TEST_F(Headless, StatusesAndMessages) {
         if (*c.message == 0) {
             EXPECT_EQ(r.errors, "");
         }
+    }
+}
+
+TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
+    std::uint64_t last = 0;  // the machine's time at the program's last retrace
+    auto forever = [&](pc::Machine& m) {
+        for (;;) {
+            m.idle();
+            last = m.now();
+        }
+    };
+    const struct {
+        const char* script;
+        std::uint64_t ms;
+    } cases[] = {{"wait 1500ms\n", 1500}, {"wait 1s\npress A\n", 1100}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(run({"--script", script(c.script)}, forever).status, 0) << c.script;
+        // The first retrace at or after the script's end, which passes that retrace's time.
+        EXPECT_GE(last + pc::kClocksPerFrame, host::clocks_of_ms(c.ms)) << c.script;
+        EXPECT_LT(last, host::clocks_of_ms(c.ms)) << c.script;
     }
 }
 
