@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "tests/services/draw_support.h"
@@ -194,6 +195,37 @@ TEST(PaintRegion, FillsEveryPixelJoinedToTheStartRoundObstacles) {
         }
         EXPECT_EQ(bench.ctx.pen, (Point{20, 20}));
         EXPECT_EQ(bench.ctx.colour, paint);
+    }
+}
+
+TEST(PaintRegion, ARunThatChangesNothingPassesNothingOn) {
+    // A box (10,10)-(50,50) in colour 3 split at y 30 by a band already in the paint colour 1.
+    struct Case {
+        int band_right;  // the band runs from x 11 to here
+        Point start;
+        bool lower_half_painted;
+    };
+    const Case cases[] = {
+        {49, {20, 20}, false},  // the band is reached from above and changes nothing
+        {48, {20, 20}, true},   // its last pixel changes, so the band passes the fill on
+        {49, {20, 30}, true},   // the start run passes the fill on whatever it changed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.start) + " band to x " +
+                     std::to_string(c.band_right));
+        Bench bench;
+        auto& d = bench.draw;
+        d.draw_line(10, 10, 50, 10);
+        d.draw_line(50, 10, 50, 50);
+        d.draw_line(50, 50, 10, 50);
+        d.draw_line(10, 50, 10, 10);
+        d.draw_line(11, 30, c.band_right, 30, 1);
+        d.paint_region(c.start.x, c.start.y, 1, 3);
+        for (int y = 11; y <= 49; ++y) {
+            const int expected = y <= 30 || c.lower_half_painted ? 1 : 0;
+            for (int x = 11; x <= 49; ++x)
+                ASSERT_EQ(bench.ctx.get_pixel(x, y), expected) << "at (" << x << ',' << y << ')';
+        }
     }
 }
 
