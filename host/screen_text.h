@@ -1,10 +1,12 @@
 // Reads the text that is visible in a picture, by matching cells against the machine's font.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/native_picture.h"
 #include "pc/renderer.h"
 
 namespace host {
@@ -17,6 +19,31 @@ inline constexpr char kUnreadable = '\x01';
 // colour. Cells lie on the 8-pixel grid of 320x200 and 640x200 pictures; a 640x200 picture made
 // only of 4x2 blocks is the 160x100 half-block screen, whose 8x8 characters lie on a 4-pixel grid.
 std::vector<std::string> read_screen_text(const pc::Picture& p);
+
+// The rows of read_screen_text(pc::render_native(m)) at every call, read again only where the
+// picture changed since the last call: a pending waitfor looks at every frame of play.
+class ScreenReader {
+  public:
+    const std::vector<std::string>& rows(const pc::Machine& m);
+
+  private:
+    void read_all();
+    void read_changes();
+    void update_half_blocks(Rect area);
+
+    NativePicture native_;
+    std::vector<std::string> rows_;
+    // The 160x100 half-block screen: one pixel of each 4x2 block of a 640x200 picture, whether
+    // each block is of one colour, and how many are not; the screen is read as such only when
+    // every block is.
+    std::vector<std::uint32_t> half_;
+    std::vector<bool> mixed_;
+    std::size_t mixed_count_ = 0;
+    bool half_view_ = false;
+    // Cells already read again at this call, by row and column of the reader's grid.
+    std::vector<std::uint32_t> read_at_;
+    std::uint32_t call_ = 0;
+};
 
 // True when `text` occurs within one of the rows.
 bool rows_contain(const std::vector<std::string>& rows, std::string_view text);

@@ -15,9 +15,6 @@ namespace host {
 
 namespace {
 
-// Cursor and blinking characters change the picture without a change of the adapter.
-constexpr std::uint64_t kRereadFrames = 8;
-
 std::string actual_path(const std::string& golden) {
     return golden.substr(0, golden.size() - 4) + ".actual.png";
 }
@@ -87,14 +84,7 @@ void ScriptPlayer::fail(const Command& c, const std::string& what) const {
 }
 
 const std::vector<std::string>& ScriptPlayer::screen_rows(const pc::Machine& m) {
-    const auto frame = m.now() / pc::kClocksPerFrame;
-    if (!rows_generation_ || *rows_generation_ != m.adapter.generation() ||
-        frame >= rows_frame_ + kRereadFrames) {
-        rows_ = read_screen_text(pc::render_native(m));
-        rows_generation_ = m.adapter.generation();
-        rows_frame_ = frame;
-    }
-    return rows_;
+    return reader_.rows(m);
 }
 
 void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::size_t golden) const {
@@ -149,9 +139,10 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
                 due_ += 2 * hold;
             }
             return true;
-        case Op::WaitFor:
+        case Op::WaitFor: {
             if (!started_) started_ = due_;
-            if (rows_contain(screen_rows(m), c.text)) {
+            const auto& rows = screen_rows(m);
+            if (rows_contain(rows, c.text)) {
                 due_ = m.now();
                 started_.reset();
                 return true;
@@ -160,12 +151,15 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
                 fail(c,
                      "waitfor \"" + c.text + "\": not on the screen within " +
                          format_duration_ms((c.duration * 1000 + pc::kTimerHz / 2) / pc::kTimerHz) +
-                         describe_rows(rows_));
+                         describe_rows(rows));
             return false;
-        case Op::Expect:
-            if (!rows_contain(screen_rows(m), c.text))
-                fail(c, "expect \"" + c.text + "\": not on the screen" + describe_rows(rows_));
+        }
+        case Op::Expect: {
+            const auto& rows = screen_rows(m);
+            if (!rows_contain(rows, c.text))
+                fail(c, "expect \"" + c.text + "\": not on the screen" + describe_rows(rows));
             return true;
+        }
         case Op::Shot:
             write_png(c.text, pc::render_native(m));
             return true;

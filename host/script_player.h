@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/screen_text.h"
 #include "host/script.h"
 #include "pc/renderer.h"
 
@@ -55,9 +56,7 @@ class ScriptPlayer {
     std::uint64_t due_ = 0;                 // virtual time at which it may run
     std::optional<std::uint64_t> started_;  // when a waiting command began
     std::vector<KeyEvent> queue_;           // in time order
-    std::vector<std::string> rows_;         // screen text, cached
-    std::optional<std::uint64_t> rows_generation_;
-    std::uint64_t rows_frame_ = 0;
+    ScreenReader reader_;                   // the screen text, read again where it changed
 };
 
 }  // namespace host

@@ -1,0 +1,194 @@
+// Rendering again only the parts of the native picture whose video memory or blink phase changed.
+// The per-cell and per-byte rendering below follows pc/renderer.cpp exactly; the tests compare the
+// two after every change.
+#include "host/native_picture.h"
+
+#include <algorithm>
+
+#include "pc/font.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+// As in the renderer: the cursor and blinking text are shown 16 frames, then hidden 16.
+constexpr std::uint64_t kBlinkHalfPeriodFrames = 16;
+// The colours 1-3 of 320x200 graphics: palette 0, palette 1, and the one without colour burst.
+constexpr std::array<std::array<std::uint8_t, 3>, 3> kGraphicsPalettes{
+    {{2, 4, 6}, {3, 5, 7}, {3, 4, 7}}};
+constexpr std::uint32_t kCellsInMemory = pc::kVideoMemorySize / 2;
+constexpr std::size_t kOddLineBank = 0x2000;
+constexpr std::size_t kBytesPerGraphicsLine = 80;
+constexpr std::size_t kGraphicsLines = 200;
+
+bool blink_phase_on(const pc::Machine& m) {
+    return (m.now() / pc::kClocksPerFrame / kBlinkHalfPeriodFrames) % 2 == 0;
+}
+
+std::uint32_t* row_of(pc::Picture& p, std::uint32_t y) {
+    return p.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width);
+}
+
+}  // namespace
+
+void NativePicture::note(Rect r) {
+    // Neighbours on one line, as a run of changed cells or bytes is, become one area.
+    if (!changed_.empty()) {
+        Rect& last = changed_.back();
+        if (last.y == r.y && last.h == r.h && last.x + last.w == r.x) {
+            last.w += r.w;
+            return;
+        }
+    }
+    changed_.push_back(r);
+}
+
+void NativePicture::render_all(const pc::Machine& m, bool phase_on) {
+    const pc::Adapter& a = m.adapter;
+    picture_ = pc::render_native(m);
+    valid_ = true;
+    all_ = true;
+    shown_ = a.memory();
+    const std::uint8_t mode = a.mode_control();
+    if (!m.video.colour_display_active() || (mode & pc::mode_bit::kVideoOn) == 0) {
+        kind_ = Kind::Blank;  // black whatever the memory holds
+    } else if ((mode & pc::mode_bit::kGraphics) != 0) {
+        kind_ = Kind::Graphics;
+        const std::uint8_t cs = a.color_select();
+        two_colour_ = (mode & pc::mode_bit::kHighResGraphics) != 0;
+        if (two_colour_) {
+            colours_ = {0, pc::kRgbiColours[cs & pc::color_bit::kBorderMask], 0, 0};
+        } else {
+            const std::size_t palette = (mode & pc::mode_bit::kMonoColour) != 0 ? 2
+                                        : (cs & pc::color_bit::kPalette1) != 0  ? 1
+                                                                                : 0;
+            const std::uint8_t bright = (cs & pc::color_bit::kIntensity) != 0 ? 8 : 0;
+            colours_[0] = pc::kRgbiColours[cs & pc::color_bit::kBorderMask];
+            for (std::size_t i = 0; i < 3; ++i)
+                colours_[i + 1] = pc::kRgbiColours[kGraphicsPalettes[palette][i] | bright];
+        }
+    } else {
+        kind_ = Kind::Text;
+        columns_ = std::max<std::uint32_t>(1, a.crtc_register(pc::crtc::kHorizontalDisplayed));
+        rows_ = std::max<std::uint32_t>(1, a.crtc_register(pc::crtc::kVerticalDisplayed));
+        char_height_ = (a.crtc_register(pc::crtc::kMaxScanLine) & 0x1Fu) + 1;
+        blink_ = (mode & pc::mode_bit::kBlink) != 0;
+        start_ = std::uint32_t{a.crtc_register(pc::crtc::kStartHigh)} << 8 |
+                 a.crtc_register(pc::crtc::kStartLow);
+        cursor_ = std::uint32_t{a.crtc_register(pc::crtc::kCursorHigh)} << 8 |
+                  a.crtc_register(pc::crtc::kCursorLow);
+        cursor_start_ = a.crtc_register(pc::crtc::kCursorStart) & 0x1Fu;
+        cursor_end_ = a.crtc_register(pc::crtc::kCursorEnd) & 0x1Fu;
+        cursor_enabled_ = (a.crtc_register(pc::crtc::kCursorStart) & 0x60) != 0x20;
+    }
+    phase_on_ = phase_on;
+}
+
+void NativePicture::render_cell(const pc::Adapter& a, std::uint32_t index, bool phase_on) {
+    const std::uint32_t cell = start_ + index;
+    const auto& mem = a.memory();
+    const std::uint8_t ch = mem[(cell * 2) % pc::kVideoMemorySize];
+    const std::uint8_t attr = mem[(cell * 2 + 1) % pc::kVideoMemorySize];
+    std::uint32_t fg = attr & 0x0Fu;
+    std::uint32_t bg = attr >> 4u;
+    if (blink_) {
+        bg &= 7;
+        if ((attr & 0x80) != 0 && !phase_on) fg = bg;
+    }
+    const std::uint32_t fg_rgb = pc::kRgbiColours[fg];
+    const std::uint32_t bg_rgb = pc::kRgbiColours[bg];
+    const pc::Glyph& g = pc::glyph(ch);
+    const bool cursor_here = cursor_enabled_ && phase_on && (cell & 0x3FFF) == (cursor_ & 0x3FFF);
+    const std::uint32_t x0 = index % columns_ * 8, y0 = index / columns_ * char_height_;
+    bool changed = false;
+    for (std::uint32_t line = 0; line < char_height_; ++line) {
+        const std::uint8_t bits = line < 8 ? g[line] : 0;
+        const bool cursor_line =
+            cursor_here &&
+            (cursor_start_ <= cursor_end_ ? line >= cursor_start_ && line <= cursor_end_
+                                          : line >= cursor_start_ || line <= cursor_end_);
+        const std::uint8_t dots = cursor_line ? 0xFF : bits;
+        std::uint32_t* out = row_of(picture_, y0 + line) + x0;
+        for (std::uint32_t d = 0; d < 8; ++d) {
+            const std::uint32_t rgb = (dots >> (7 - d) & 1) != 0 ? fg_rgb : bg_rgb;
+            changed = changed || out[d] != rgb;
+            out[d] = rgb;
+        }
+    }
+    if (changed)
+        note({static_cast<int>(x0), static_cast<int>(y0), 8, static_cast<int>(char_height_)});
+}
+
+void NativePicture::render_byte(std::size_t offset) {
+    const std::size_t in_bank = offset % kOddLineBank;
+    const std::size_t y = in_bank / kBytesPerGraphicsLine * 2 + offset / kOddLineBank;
+    if (y >= kGraphicsLines) return;  // past the 100 lines of its bank: not shown
+    const std::size_t i = in_bank % kBytesPerGraphicsLine;
+    const std::uint8_t v = shown_[offset];
+    const std::size_t dots = two_colour_ ? 8 : 4;
+    const std::size_t bits = 8 / dots;
+    std::uint32_t* out = row_of(picture_, static_cast<std::uint32_t>(y)) + i * dots;
+    bool changed = false;
+    for (std::size_t d = 0; d < dots; ++d) {
+        const std::size_t value = (v >> (8 - bits * (d + 1))) & ((1u << bits) - 1);
+        changed = changed || out[d] != colours_[value];
+        out[d] = colours_[value];
+    }
+    if (changed) note({static_cast<int>(i * dots), static_cast<int>(y), static_cast<int>(dots), 1});
+}
+
+void NativePicture::update_memory(const pc::Adapter& a, bool phase_on) {
+    const auto& mem = a.memory();
+    const std::uint32_t cells = columns_ * rows_;
+    for (std::size_t b = 0; b < pc::kVideoBlocks; ++b) {
+        if (a.block_generation(b) <= seen_) continue;
+        const std::size_t first = b * pc::kVideoBlockSize;
+        if (kind_ == Kind::Text) {
+            for (std::size_t o = first; o < first + pc::kVideoBlockSize; o += 2) {
+                if (mem[o] == shown_[o] && mem[o + 1] == shown_[o + 1]) continue;
+                shown_[o] = mem[o], shown_[o + 1] = mem[o + 1];
+                // Every cell of the screen that shows this cell of memory; with more cells than
+                // memory holds, the screen shows memory again.
+                const auto in_memory = static_cast<std::uint32_t>(o / 2);
+                for (std::uint32_t i = (in_memory - start_) % kCellsInMemory; i < cells;
+                     i += kCellsInMemory)
+                    render_cell(a, i, phase_on);
+            }
+        } else {
+            for (std::size_t o = first; o < first + pc::kVideoBlockSize; ++o) {
+                if (mem[o] == shown_[o]) continue;
+                shown_[o] = mem[o];
+                render_byte(o);
+            }
+        }
+    }
+}
+
+void NativePicture::update_blinking_cells(const pc::Adapter& a, bool phase_on) {
+    const auto& mem = a.memory();
+    const std::uint32_t cells = columns_ * rows_;
+    for (std::uint32_t i = 0; i < cells; ++i) {
+        const std::uint32_t cell = start_ + i;
+        const bool cursor = cursor_enabled_ && (cell & 0x3FFF) == (cursor_ & 0x3FFF);
+        const bool blinks = blink_ && (mem[(cell * 2 + 1) % pc::kVideoMemorySize] & 0x80) != 0;
+        if (cursor || blinks) render_cell(a, i, phase_on);
+    }
+}
+
+void NativePicture::update(const pc::Machine& m) {
+    const pc::Adapter& a = m.adapter;
+    const bool phase_on = blink_phase_on(m);
+    changed_.clear();
+    all_ = false;
+    if (!valid_ || a.register_generation() > seen_) {
+        render_all(m, phase_on);
+    } else if (kind_ != Kind::Blank) {
+        if (a.generation() != seen_) update_memory(a, phase_on);
+        if (kind_ == Kind::Text && phase_on != phase_on_) update_blinking_cells(a, phase_on);
+    }
+    seen_ = a.generation();
+    phase_on_ = phase_on;
+}
+
+}  // namespace host
