@@ -140,48 +140,52 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
         host::ScreenReader reader;
         host::NativePicture picture;
         pc::Picture before;
-        for (int step = 0; step < 400; ++step) {
-            const int op = below(10);
-            const int x = below(160), y = below(100);
-            const std::string word = std::string(1, static_cast<char>('A' + below(26))) + "Z9";
-            if (op < 3 && mode < 0) {
-                draw_text(x, y, word, below(16), [this](int px, int py, int c) {
-                    if (px < 160 && py < 100) half_block_pixel(px, py, c);
-                });
-            } else if (op < 3 && text) {
-                text_cells(columns, below(25), below(columns - 3), word,
+        for (int step = 0; step < 80; ++step) {
+            for (int change = 0; change < 3; ++change) {
+                const int op = below(10);
+                const int x = below(160), y = below(100);
+                const std::string word = std::string(1, static_cast<char>('A' + below(26))) + "Z9";
+                if (op < 3 && mode < 0) {
+                    draw_text(x, y, word, below(16), [this](int px, int py, int c) {
+                        if (px < 160 && py < 100) half_block_pixel(px, py, c);
+                    });
+                } else if (op < 3 && text) {
+                    text_cells(columns, below(25), below(columns - 3), word,
+                               static_cast<std::uint8_t>(below(256)));
+                } else if (op < 3) {
+                    draw_text(below(40) * 8, below(24) * 8, word, 1 + below(3),
+                              [this](int px, int py, int c) {
+                                  if (px < 320) graphics_pixel(px, py, c);
+                              });
+                } else if (op < 6) {  // any byte, the half-block screen's characters too
+                    m.poke(0xB800, static_cast<std::uint16_t>(below(0x4000)),
                            static_cast<std::uint8_t>(below(256)));
-            } else if (op < 3) {
-                draw_text(below(40) * 8, below(24) * 8, word, 1 + below(3),
-                          [this](int px, int py, int c) {
-                              if (px < 320) graphics_pixel(px, py, c);
-                          });
-            } else if (op < 6) {  // any byte, the half-block screen's characters too
-                m.poke(0xB800, static_cast<std::uint16_t>(below(0x4000)),
-                       static_cast<std::uint8_t>(below(256)));
-            } else if (op == 6) {
-                m.advance(pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + below(20)));
-            } else if (op == 7 && below(4) == 0) {
-                m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(14 + below(2)));
-                m.out(pc::port::kCrtcData, static_cast<std::uint8_t>(below(256)));
-            } else if (op == 8 && below(4) == 0) {
-                m.out(pc::port::kColorSelect, static_cast<std::uint8_t>(below(64)));
-            } else if (op == 9 && mode < 0 && below(8) == 0) {
-                m.out(pc::port::kModeControl, below(2) != 0 ? 0x09 : 0x29);  // blinking or not
+                } else if (op == 6) {
+                    m.advance(pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + below(20)));
+                } else if (op == 7 && below(4) == 0) {
+                    m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(14 + below(2)));
+                    m.out(pc::port::kCrtcData, static_cast<std::uint8_t>(below(256)));
+                } else if (op == 8 && below(4) == 0) {
+                    m.out(pc::port::kColorSelect, static_cast<std::uint8_t>(below(64)));
+                } else if (op == 9 && mode < 0 && below(8) == 0) {
+                    m.out(pc::port::kModeControl, below(2) != 0 ? 0x09 : 0x29);  // blinking or not
+                }
             }
             picture.update(m);
             const auto now = pc::render_native(m);
             ASSERT_TRUE(picture.picture().pixels == now.pixels)
                 << "mode " << mode << " step " << step;
             if (!picture.all_changed() && before.pixels.size() == now.pixels.size()) {
-                std::vector<bool> noted(now.pixels.size());
+                std::vector<std::uint8_t> noted(now.pixels.size());
                 for (const auto& r : picture.changed())
                     for (int py = r.y; py < r.y + r.h; ++py)
                         for (int px = r.x; px < r.x + r.w; ++px)
-                            noted[static_cast<std::size_t>(py * now.width + px)] = true;
+                            noted[static_cast<std::size_t>(py * now.width + px)] = 1;
+                std::size_t unnoted = 0;
                 for (std::size_t i = 0; i < now.pixels.size(); ++i)
-                    ASSERT_TRUE(noted[i] || now.pixels[i] == before.pixels[i])
-                        << "mode " << mode << " step " << step << " pixel " << i;
+                    unnoted += noted[i] == 0 && now.pixels[i] != before.pixels[i] ? 1 : 0;
+                ASSERT_EQ(unnoted, 0u) << "changed pixels outside the changed areas, mode " << mode
+                                       << " step " << step;
             }
             before = now;
             ASSERT_EQ(reader.rows(m), host::read_screen_text(now))
