@@ -48,10 +48,12 @@ void NativePicture::render_all(const pc::Machine& m, bool phase_on) {
     const pc::Adapter& a = m.adapter;
     picture_ = pc::render_native(m);
     valid_ = true;
-    all_ = true;
     shown_ = a.memory();
     const std::uint8_t mode = a.mode_control();
-    if (!m.video.colour_display_active() || (mode & pc::mode_bit::kVideoOn) == 0) {
+    active_ = m.video.colour_display_active();
+    mode_ = mode;
+    color_select_ = a.color_select();
+    if (!active_ || (mode & pc::mode_bit::kVideoOn) == 0) {
         kind_ = Kind::Blank;  // black whatever the memory holds
     } else if ((mode & pc::mode_bit::kGraphics) != 0) {
         kind_ = Kind::Graphics;
@@ -83,6 +85,60 @@ void NativePicture::render_all(const pc::Machine& m, bool phase_on) {
         cursor_enabled_ = (a.crtc_register(pc::crtc::kCursorStart) & 0x60) != 0x20;
     }
     phase_on_ = phase_on;
+}
+
+void NativePicture::note_differences(const pc::Picture& before) {
+    const auto width = static_cast<std::size_t>(picture_.width);
+    for (int y = 0; y < picture_.height; ++y) {
+        const auto* now = row_of(picture_, static_cast<std::uint32_t>(y));
+        const auto* was = before.pixels.data() + static_cast<std::size_t>(y) * width;
+        std::size_t x0 = 0, x1 = width;
+        while (x0 < width && now[x0] == was[x0]) ++x0;
+        if (x0 == width) continue;
+        while (now[x1 - 1] == was[x1 - 1]) --x1;
+        note({static_cast<int>(x0), y, static_cast<int>(x1 - x0), 1});
+    }
+}
+
+// Whether the registers say what they said at the last full render, but for the cursor's place and
+// shape: the registers that only place the picture on the monitor do not count, nor does anything
+// but the mode in graphics.
+bool NativePicture::same_layout(const pc::Machine& m) const {
+    const pc::Adapter& a = m.adapter;
+    if (m.video.colour_display_active() != active_ || a.mode_control() != mode_) return false;
+    switch (kind_) {
+        case Kind::Blank:
+            return false;  // the picture's size follows the registers; rare
+        case Kind::Graphics:
+            return a.color_select() == color_select_;
+        case Kind::Text:
+            return std::max<std::uint32_t>(1, a.crtc_register(pc::crtc::kHorizontalDisplayed)) ==
+                       columns_ &&
+                   std::max<std::uint32_t>(1, a.crtc_register(pc::crtc::kVerticalDisplayed)) ==
+                       rows_ &&
+                   (a.crtc_register(pc::crtc::kMaxScanLine) & 0x1Fu) + 1 == char_height_ &&
+                   (std::uint32_t{a.crtc_register(pc::crtc::kStartHigh)} << 8 |
+                    a.crtc_register(pc::crtc::kStartLow)) == start_;
+    }
+    return false;
+}
+
+void NativePicture::render_cells_at(const pc::Adapter& a, std::uint32_t address, bool phase_on) {
+    const std::uint32_t cells = columns_ * rows_;
+    // The renderer compares the low 14 bits of the cell's and the cursor's address.
+    for (std::uint32_t i = (address - start_) & 0x3FFF; i < cells; i += 0x4000)
+        render_cell(a, i, phase_on);
+}
+
+void NativePicture::update_cursor(const pc::Adapter& a, bool phase_on) {
+    const std::uint32_t was = cursor_;
+    cursor_ = std::uint32_t{a.crtc_register(pc::crtc::kCursorHigh)} << 8 |
+              a.crtc_register(pc::crtc::kCursorLow);
+    cursor_start_ = a.crtc_register(pc::crtc::kCursorStart) & 0x1Fu;
+    cursor_end_ = a.crtc_register(pc::crtc::kCursorEnd) & 0x1Fu;
+    cursor_enabled_ = (a.crtc_register(pc::crtc::kCursorStart) & 0x60) != 0x20;
+    render_cells_at(a, was, phase_on);
+    render_cells_at(a, cursor_, phase_on);
 }
 
 void NativePicture::render_cell(const pc::Adapter& a, std::uint32_t index, bool phase_on) {
@@ -181,9 +237,16 @@ void NativePicture::update(const pc::Machine& m) {
     const bool phase_on = blink_phase_on(m);
     changed_.clear();
     all_ = false;
-    if (!valid_ || a.register_generation() > seen_) {
+    if (!valid_) {
         render_all(m, phase_on);
+        all_ = true;
+    } else if (a.register_generation() > seen_ && !same_layout(m)) {
+        const pc::Picture before = std::move(picture_);
+        render_all(m, phase_on);
+        all_ = before.width != picture_.width || before.height != picture_.height;
+        if (!all_) note_differences(before);
     } else if (kind_ != Kind::Blank) {
+        if (kind_ == Kind::Text && a.register_generation() > seen_) update_cursor(a, phase_on);
         if (a.generation() != seen_) update_memory(a, phase_on);
         if (kind_ == Kind::Text && phase_on != phase_on_) update_blinking_cells(a, phase_on);
     }

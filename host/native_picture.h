@@ -14,13 +14,14 @@ namespace host {
 
 // Equals pc::render_native(m) after every update(m). An update renders again only what can have
 // changed since the last one: the text cells or graphics bytes whose video memory changed, the
-// cells that the cursor and blink phase show differently, and everything after a change of a
-// register or of the display made active. A frame of play then costs what it drew, not a picture.
+// cells that the cursor and blink phase show differently, the cells the cursor left and entered,
+// and everything after a change of another register that the picture depends on (or of the
+// display made active). A frame of play then costs what it drew, not a picture.
 class NativePicture {
   public:
     void update(const pc::Machine& m);
     const pc::Picture& picture() const { return picture_; }
-    // The last update rendered everything (the first one, or a register changed) ...
+    // The last update rendered everything anew (the first one, or the picture's size changed) ...
     bool all_changed() const { return all_; }
     // ... or else changed the pixels in these areas only (each holds at least one changed pixel).
     const std::vector<Rect>& changed() const { return changed_; }
@@ -28,6 +29,10 @@ class NativePicture {
   private:
     enum class Kind { Blank, Text, Graphics };
     void render_all(const pc::Machine& m, bool phase_on);
+    void note_differences(const pc::Picture& before);
+    bool same_layout(const pc::Machine& m) const;
+    void update_cursor(const pc::Adapter& a, bool phase_on);
+    void render_cells_at(const pc::Adapter& a, std::uint32_t address, bool phase_on);
     void update_memory(const pc::Adapter& a, bool phase_on);
     void update_blinking_cells(const pc::Adapter& a, bool phase_on);
     void render_cell(const pc::Adapter& a, std::uint32_t index, bool phase_on);
@@ -46,6 +51,8 @@ class NativePicture {
 
     // What the registers said at the last full render; they have not changed since.
     Kind kind_ = Kind::Blank;
+    bool active_ = false;
+    std::uint8_t mode_ = 0, color_select_ = 0;
     // text
     std::uint32_t columns_ = 1, rows_ = 1, char_height_ = 1;
     bool blink_ = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
@@ -48,27 +49,31 @@ struct View {
 };
 
 char read_cell(const View& v, int x0, int y0, const FontIndex& font) {
-    // Most cells are blank: one colour.
-    const std::uint32_t first = v.at(x0, y0);
-    bool uniform = true;
-    for (int y = 0; y < 8 && uniform; ++y) {
+    std::array<std::uint32_t, 64> pixels{};
+    for (int y = 0; y < 8; ++y) {
         const std::uint32_t* row = &v.pixels[static_cast<std::size_t>((y0 + y) * v.width + x0)];
-        for (int x = 0; x < 8; ++x) uniform = uniform && row[x] == first;
+        std::copy(row, row + 8, pixels.begin() + y * 8);
     }
+    // Most cells are blank: one colour.
+    const std::uint32_t first = pixels[0];
+    bool uniform = true;
+    for (auto p : pixels) uniform = uniform && p == first;
     if (uniform) return ' ';
-    std::array<std::uint32_t, 64> colours{};
-    std::array<std::uint64_t, 64> masks{};
-    std::size_t n = 0;
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x) {
-            auto c = v.at(x0 + x, y0 + y);
-            std::size_t i = 0;
-            while (i < n && colours[i] != c) ++i;
-            if (i == n) colours[n++] = c;
-            masks[i] |= std::uint64_t{1} << (63 - (y * 8 + x));
+    // The pixels of each colour, in the order the colours first appear (top left first): one
+    // mask a colour, looked up in the font, rather than the font tried against the cell.
+    std::uint64_t untried = ~std::uint64_t{0};  // bit 63 is the top left pixel
+    while (untried != 0) {
+        const std::uint32_t colour = pixels[static_cast<std::size_t>(std::countl_zero(untried))];
+        std::uint64_t mask = 0;
+        for (std::size_t row = 0; row < 64; row += 8) {
+            unsigned bits = 0;  // a row at a time, which the compiler turns into vector compares
+            for (std::size_t x = 0; x < 8; ++x)
+                bits |= static_cast<unsigned>(pixels[row + x] == colour) << (7 - x);
+            mask = mask << 8 | bits;
         }
-    for (std::size_t i = 0; i < n; ++i)
-        if (char ch = font.find(masks[i]); ch != kUnreadable) return ch;
+        if (char ch = font.find(mask); ch != kUnreadable) return ch;
+        untried &= ~mask;
+    }
     return kUnreadable;
 }
 

@@ -163,7 +163,7 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
                 } else if (op == 6) {
                     m.advance(pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + below(20)));
                 } else if (op == 7 && below(4) == 0) {
-                    m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(14 + below(2)));
+                    m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(10 + below(6)));
                     m.out(pc::port::kCrtcData, static_cast<std::uint8_t>(below(256)));
                 } else if (op == 8 && below(4) == 0) {
                     m.out(pc::port::kColorSelect, static_cast<std::uint8_t>(below(64)));
