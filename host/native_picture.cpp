@@ -254,4 +254,44 @@ void NativePicture::update(const pc::Machine& m) {
     phase_on_ = phase_on;
 }
 
+Rect DisplayPicture::update(const pc::Machine& m) {
+    const pc::Adapter& a = m.adapter;
+    native_.update(m);
+    if (!valid_ || a.register_generation() != registers_ || native_.all_changed()) {
+        auto whole = pc::render_display(m);
+        const Rect changed =
+            valid_ ? changed_area(picture_, whole) : Rect{0, 0, whole.width, whole.height};
+        picture_ = std::move(whole);
+        valid_ = true;
+        registers_ = a.register_generation();
+        // Where render_display puts the native picture: one character time is 8 dots in 80-column
+        // text, 16 otherwise; a row of characters is R9 + 1 lines; 320-pixel pictures, 2 dots a
+        // pixel.
+        const std::uint8_t mode = a.mode_control();
+        const bool graphics = (mode & pc::mode_bit::kGraphics) != 0;
+        const int char_dots = (mode & pc::mode_bit::kHighResText) != 0 && !graphics ? 8 : 16;
+        const int row_lines = (a.crtc_register(pc::crtc::kMaxScanLine) & 0x1F) + 1;
+        left_ = 40 - (a.crtc_register(pc::crtc::kHorizontalSync) * char_dots - 720);
+        top_ = 20 - (a.crtc_register(pc::crtc::kVerticalSync) * row_lines - 224);
+        x_scale_ = native_.picture().width <= 320 ? 2 : 1;
+        return changed;
+    }
+    int x0 = picture_.width, y0 = picture_.height, x1 = 0, y1 = 0;
+    const pc::Picture& native = native_.picture();
+    for (const Rect& r : native_.changed()) {
+        // The area on the monitor, clipped to it.
+        const int dx0 = std::max(0, left_ + r.x * x_scale_);
+        const int dx1 = std::min(picture_.width, left_ + (r.x + r.w) * x_scale_);
+        const int dy0 = std::max(0, top_ + r.y), dy1 = std::min(picture_.height, top_ + r.y + r.h);
+        if (dx0 >= dx1 || dy0 >= dy1) continue;
+        for (int y = dy0; y < dy1; ++y) {
+            std::uint32_t* out = row_of(picture_, static_cast<std::uint32_t>(y));
+            for (int x = dx0; x < dx1; ++x) out[x] = native.at((x - left_) / x_scale_, y - top_);
+        }
+        x0 = std::min(x0, dx0), y0 = std::min(y0, dy0);
+        x1 = std::max(x1, dx1), y1 = std::max(y1, dy1);
+    }
+    return x0 < x1 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+}
+
 }  // namespace host

@@ -64,4 +64,21 @@ class NativePicture {
     std::array<std::uint32_t, 4> colours_{};
 };
 
+// Equals pc::render_display(m) (the monitor picture: border, and the native picture where the
+// sync registers place it) after every update(m), from the changes of a NativePicture; a register
+// change renders it whole.
+class DisplayPicture {
+  public:
+    // Returns the area that changed (empty when none).
+    Rect update(const pc::Machine& m);
+    const pc::Picture& picture() const { return picture_; }
+
+  private:
+    NativePicture native_;
+    pc::Picture picture_;
+    bool valid_ = false;
+    std::uint64_t registers_ = 0;  // the adapter's register generation at the last whole render
+    int left_ = 0, top_ = 0, x_scale_ = 1;
+};
+
 }  // namespace host

@@ -13,6 +13,7 @@
 #include "host/audio.h"
 #include "host/errors.h"
 #include "host/monitor_scaler.h"
+#include "host/native_picture.h"
 #include "host/png.h"
 #include "pc/machine.h"
 #include "pc/renderer.h"
@@ -31,6 +32,10 @@ constexpr int kDisplayWidthPerLinePixel = pc::kDisplayWidth * 5 / 12;
 constexpr std::uint64_t kBlinkFrames = 16;
 // Further behind real time than this, the clock is set to real time again rather than run fast.
 constexpr auto kMaxLag = std::chrono::milliseconds(100);
+// While nothing shows, sounds or is pressed, the host waits this much past a retrace's time
+// (woken at once by input), then runs the retraces in between at once: a game at a prompt wakes
+// it about 12 times a second, not 60. A change after such a wait shows at most this late.
+constexpr auto kIdleSlack = std::chrono::milliseconds(80);
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -188,25 +193,44 @@ class WindowHost final : public RunHost {
         const auto since =
             std::chrono::duration<double>(pc::seconds_from_clocks(m.now() - anchor_virtual_));
         const auto target = anchor_real_ + std::chrono::duration_cast<Clock::duration>(since);
-        if (real < target)
-            std::this_thread::sleep_until(target);
-        else if (real - target > kMaxLag)
+        if (real < target) {
+            if (idle(m))
+                wait_for_input(target + kIdleSlack);
+            else
+                std::this_thread::sleep_until(target);
+        } else if (real - target > kMaxLag) {
             anchor_real_ = real, anchor_virtual_ = m.now();
+        }
+        input_ = false;
+    }
+
+    // Nothing to show (the picture and blink phase as presented), nothing sounding and no input
+    // at the last retrace: waiting longer delays nothing a player would see or hear.
+    bool idle(const pc::Machine& m) const {
+        return !input_ && !m.speaker.sounding() && generation_ == m.adapter.generation() &&
+               blink_ == m.now() / pc::kClocksPerFrame / kBlinkFrames && !redraw_;
+    }
+
+    // Sleeps until `until`, or until the first event, which stays queued for handle_events.
+    void wait_for_input(Clock::time_point until) {
+        for (;;) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            if (left <= 0 || SDL_WaitEventTimeout(nullptr, static_cast<int>(left)) != 0) return;
+        }
     }
 
     void present(const pc::Machine& m) {
         const auto blink = m.now() / pc::kClocksPerFrame / kBlinkFrames;
-        if (generation_ != m.adapter.generation() || blink != blink_ || picture_.pixels.empty()) {
+        if (generation_ != m.adapter.generation() || blink != blink_ || !shown_once_) {
             generation_ = m.adapter.generation();
             blink_ = blink;
-            auto picture = pc::render_display(m);
-            if (picture_.pixels.empty()) {
-                dirty_ = {0, 0, picture.width, picture.height};
-            } else if (auto changed = changed_area(picture_, picture); !changed.empty()) {
+            shown_once_ = true;
+            // Only what changed is rendered again: a blinking cursor is one cell.
+            if (auto changed = display_.update(m); !changed.empty())
                 dirty_ = dirty_.empty() ? changed : unite(dirty_, changed);
-            }
-            picture_ = std::move(picture);
         }
+        const pc::Picture& picture = display_.picture();
         if (!redraw_ && dirty_.empty()) return;
         SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
         if (!surface) return;
@@ -216,10 +240,10 @@ class WindowHost final : public RunHost {
             frame_.width = surface->w, frame_.height = surface->h;
             frame_.pixels.assign(
                 static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
-            scale_into(picture_, {0, 0, picture_.width, picture_.height}, place, frame_);
+            scale_into(picture, {0, 0, picture.width, picture.height}, place, frame_);
             drawn = {0, 0, surface->w, surface->h};
         } else {
-            drawn = scale_into(picture_, dirty_, place, frame_);
+            drawn = scale_into(picture, dirty_, place, frame_);
         }
         redraw_ = false;
         dirty_ = {};
@@ -346,7 +370,10 @@ class WindowHost final : public RunHost {
 
     void handle_events(pc::Machine& m) {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) handle(m, e);
+        while (SDL_PollEvent(&e)) {
+            input_ = true;
+            handle(m, e);
+        }
         if (!focused_) pause_until_focus(m);
     }
 
@@ -384,10 +411,12 @@ class WindowHost final : public RunHost {
 
     std::uint64_t generation_ = 0;
     std::uint64_t blink_ = 0;
+    bool shown_once_ = false;
     bool redraw_ = true;
-    pc::Picture picture_;
+    bool input_ = false;  // an event came at the last retrace
+    DisplayPicture display_;
     pc::Picture frame_;  // what the window shows, window-sized
-    Rect dirty_;         // of picture_, still to be drawn into frame_
+    Rect dirty_;         // of the display picture, still to be drawn into frame_
 
     bool focused_ = true;
     std::array<bool, 128> held_{};

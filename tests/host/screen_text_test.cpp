@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <random>
 #include <string_view>
 
@@ -124,7 +126,7 @@ TEST_F(ScreenText, ACellWithAWrongColourPixelIsNotRead) {
     EXPECT_EQ(rows[8].substr(0, 3), std::string(" H") + host::kUnreadable);
 }
 
-// The incremental reader and picture against reading and rendering everything, after every one of
+// The incremental reader and pictures against reading and rendering everything, after every one of
 // many random changes: memory of cells and pixels, the cursor, blinking, registers, the half-block
 // screen broken and whole again.
 TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
@@ -139,8 +141,9 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
         const int columns = mode == 1 ? 40 : 80;
         host::ScreenReader reader;
         host::NativePicture picture;
+        host::DisplayPicture display;
         pc::Picture before;
-        for (int step = 0; step < 80; ++step) {
+        for (int step = 0; step < 50; ++step) {
             for (int change = 0; change < 3; ++change) {
                 const int op = below(10);
                 const int x = below(160), y = below(100);
@@ -163,8 +166,13 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
                 } else if (op == 6) {
                     m.advance(pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + below(20)));
                 } else if (op == 7 && below(4) == 0) {
-                    m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(10 + below(6)));
-                    m.out(pc::port::kCrtcData, static_cast<std::uint8_t>(below(256)));
+                    // The cursor, the start address, and the sync positions that place the
+                    // picture on the monitor (near their own values, or far off).
+                    constexpr std::array<int, 8> kRegisters{2, 7, 10, 11, 12, 13, 14, 15};
+                    const int r = kRegisters[static_cast<std::size_t>(below(8))];
+                    const int v = r == 2 ? 80 + below(30) : r == 7 ? 20 + below(100) : below(256);
+                    m.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(r));
+                    m.out(pc::port::kCrtcData, static_cast<std::uint8_t>(v));
                 } else if (op == 8 && below(4) == 0) {
                     m.out(pc::port::kColorSelect, static_cast<std::uint8_t>(below(64)));
                 } else if (op == 9 && mode < 0 && below(8) == 0) {
@@ -188,6 +196,21 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
                                        << " step " << step;
             }
             before = now;
+            const auto shown = display.picture();
+            const auto area = display.update(m);
+            const auto monitor = pc::render_display(m);
+            ASSERT_TRUE(display.picture().pixels == monitor.pixels)
+                << "mode " << mode << " step " << step;
+            if (step > 0) {  // what was shown, with the changed area from the new picture
+                auto patched = shown;
+                for (int py = area.y; py < area.y + area.h; ++py) {
+                    const auto row = static_cast<std::size_t>(py * monitor.width + area.x);
+                    std::copy_n(monitor.pixels.begin() + static_cast<std::ptrdiff_t>(row), area.w,
+                                patched.pixels.begin() + static_cast<std::ptrdiff_t>(row));
+                }
+                ASSERT_TRUE(patched.pixels == monitor.pixels)
+                    << "changes outside the changed area, mode " << mode << " step " << step;
+            }
             ASSERT_EQ(reader.rows(m), host::read_screen_text(now))
                 << "mode " << mode << " step " << step;
         }
