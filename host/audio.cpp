@@ -4,39 +4,39 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iostream>
 
 namespace host {
 
 namespace {
 constexpr int kRate = 48'000;
-constexpr int kDeviceSamples = 512;  // about 11 ms a callback
+constexpr std::size_t kDeviceSamples = 512;  // about 11 ms a callback
 constexpr double kFullVolume = 0.35;
+// Silent this long, the device may rest: longer than the gaps between the notes of a tune or the
+// clicks of typing, so those never pay for a reopen.
+constexpr int kRestAfterMs = 750;
+
+void warn_silent(std::string_view program) {
+    std::cerr << program << ": no audio device (" << SDL_GetError() << "); the game runs silent\n";
+}
 }  // namespace
 
 std::unique_ptr<AudioOut> AudioOut::open(int volume, std::string_view program) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, have{};
-        want.freq = kRate;
-        want.format = AUDIO_F32SYS;
-        want.channels = 1;
-        want.samples = kDeviceSamples;
-        want.callback = &AudioOut::callback;
-        auto out = std::make_unique<AudioOut>(0, kRate, volume);
-        want.userdata = out.get();
-        SDL_AudioDeviceID dev = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (dev != 0) {
-            out->device_ = dev;
-            SDL_PauseAudioDevice(dev, 0);
+        auto out = std::make_unique<AudioOut>(kRate, volume, program);
+        if (out->open_device()) {
+            SDL_PauseAudioDevice(out->device_, 0);
             return out;
         }
     }
-    std::cerr << program << ": no audio device (" << SDL_GetError() << "); the game runs silent\n";
+    warn_silent(program);
     return nullptr;
 }
 
-AudioOut::AudioOut(unsigned device, int rate, int volume)
-    : device_(device),
+AudioOut::AudioOut(int rate, int volume, std::string_view program)
+    : program_(program),
+      rate_(rate),
       max_queued_(static_cast<std::size_t>(rate) * 30 / 1000),
       wave_(rate, kFullVolume * volume / 100.0) {}
 
@@ -44,17 +44,72 @@ AudioOut::~AudioOut() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);
 }
 
+bool AudioOut::open_device() {
+    SDL_AudioSpec want{}, have{};
+    want.freq = rate_;
+    want.format = AUDIO_F32SYS;
+    want.channels = 1;
+    want.samples = static_cast<Uint16>(kDeviceSamples);
+    want.callback = &AudioOut::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    return device_ != 0;
+}
+
 void AudioOut::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
     for (const auto& e : events) wave_.add(e);
     rendered_.clear();
     wave_.render(now, rendered_);
+    const auto audible =
+        std::find_if(rendered_.rbegin(), rendered_.rend(), [](float s) { return s != 0; });
+    if (audible != rendered_.rend())
+        last_audible_ =
+            wave_.samples_done() - static_cast<std::uint64_t>(audible - rendered_.rbegin());
+    if (device_ == 0) {
+        if (audible != rendered_.rend() && !failed_) reopen();
+        return;
+    }
     std::lock_guard lock(mutex_);
     queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
     head_ = 0;
+    queue_rendered();
+}
+
+void AudioOut::queue_rendered() {
     queue_.insert(queue_.end(), rendered_.begin(), rendered_.end());
     // Never more than about 30 ms behind the picture: what is older is dropped.
     if (queue_.size() > max_queued_)
         queue_.erase(queue_.begin(), queue_.end() - static_cast<std::ptrdiff_t>(max_queued_));
+}
+
+void AudioOut::reopen() {
+    const auto start = std::chrono::steady_clock::now();
+    if (!open_device()) {
+        failed_ = true;
+        warn_silent(program_);
+        return;
+    }
+    // The samples of this retrace, the first sound among them, behind one device buffer of
+    // silence less the time the open took: callbacks and retraces come at their own pace, and
+    // without that lead the second callback could find the queue dry and break the first note.
+    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    const auto took_samples = static_cast<std::size_t>(took.count() * rate_);
+    {
+        std::lock_guard lock(mutex_);
+        queue_.assign(kDeviceSamples - std::min(kDeviceSamples, took_samples), 0.0f);
+        head_ = 0;
+        last_ = 0;
+        queue_rendered();
+    }
+    SDL_PauseAudioDevice(device_, 0);
+}
+
+void AudioOut::rest() {
+    // After this much silence the queue (at most about 30 ms) holds silence only: nothing is cut.
+    const auto rest_after = static_cast<std::uint64_t>(rate_) * kRestAfterMs / 1000;
+    if (device_ == 0 || wave_.samples_done() - last_audible_ < rest_after) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
 }
 
 void AudioOut::finish(std::uint64_t) {

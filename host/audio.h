@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "host/speaker_sink.h"
@@ -11,26 +12,41 @@
 
 namespace host {
 
+// The device is open only while there is something to play: SDL's audio thread wakes about 94
+// times a second even when it plays silence, which alone costs about 1 % of a core at a prompt.
 class AudioOut final : public SpeakerSink {
   public:
     // Nothing (after one warning on standard error) when there is no audio device.
     static std::unique_ptr<AudioOut> open(int volume, std::string_view program);
-    AudioOut(unsigned device, int rate, int volume);
+    AudioOut(int rate, int volume, std::string_view program);
     ~AudioOut() override;
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
+    // Opens the device again at the first audible sample after a rest; if that fails, it warns
+    // once and plays nothing more.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
+    // Closes the device once the wave has been silent for a while. Closing waits for SDL to drain
+    // two buffers (20-30 ms), so the host calls this only where such a pause is not seen.
+    void rest();
+    bool device_open() const { return device_ != 0; }
 
   private:
     static void callback(void* self, std::uint8_t* stream, int bytes);
+    bool open_device();  // paused; false (SDL's error set) when there is none
+    void reopen();
+    void queue_rendered();  // with mutex_ held
     void fill(float* out, std::size_t n);
 
-    unsigned device_;
+    std::string program_;
+    unsigned device_ = 0;
+    int rate_;
     std::size_t max_queued_;  // samples: about 30 ms
     SquareWave wave_;
     std::vector<float> rendered_;
+    std::uint64_t last_audible_ = 0;  // index of the sample after the last one not silent
+    bool failed_ = false;             // a reopen failed: silent from then on
     std::mutex mutex_;          // guards queue_, head_ and last_, shared with the audio thread
     std::vector<float> queue_;  // samples waiting for the device, from head_ on
     std::size_t head_ = 0;

@@ -194,10 +194,13 @@ class WindowHost final : public RunHost {
             std::chrono::duration<double>(pc::seconds_from_clocks(m.now() - anchor_virtual_));
         const auto target = anchor_real_ + std::chrono::duration_cast<Clock::duration>(since);
         if (real < target) {
-            if (idle(m))
+            if (idle(m)) {
+                // Closing the device takes 20-30 ms: here it delays nothing shown or heard.
+                if (audio_) audio_->rest();
                 wait_for_input(target + kIdleSlack);
-            else
+            } else {
                 std::this_thread::sleep_until(target);
+            }
         } else if (real - target > kMaxLag) {
             anchor_real_ = real, anchor_virtual_ = m.now();
         }
