@@ -100,13 +100,6 @@ void Adapter::write_port(std::uint16_t p, std::uint8_t v) {
     }
 }
 
-void Adapter::write_memory(std::uint32_t offset, std::uint8_t v) {
-    const std::size_t at = offset % kVideoMemorySize;
-    std::uint8_t& cell = memory_[at];
-    if (cell != v) block_generation_[at / kVideoBlockSize] = ++generation_;
-    cell = v;
-}
-
 void Adapter::set_crtc_register(int r, std::uint8_t v) {
     if (r < 0 || r >= crtc::kCount) return;
     std::uint8_t& reg = crtc_[static_cast<std::size_t>(r)];

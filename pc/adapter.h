@@ -90,7 +90,23 @@ class Adapter {
     std::uint8_t read_memory(std::uint32_t offset) const {
         return memory_[offset % kVideoMemorySize];
     }
-    void write_memory(std::uint32_t offset, std::uint8_t v);
+    // Inline: the services store every pixel through it.
+    void write_memory(std::uint32_t offset, std::uint8_t v) {
+        const std::size_t at = offset % kVideoMemorySize;
+        std::uint8_t& cell = memory_[at];
+        if (cell != v) block_generation_[at / kVideoBlockSize] = ++generation_;
+        cell = v;
+    }
+    // What `changes` write_memory calls at offset that each changed the byte leave behind, the
+    // last one storing v (none: v must be the byte already). For stores of several pixels into
+    // one byte done at once, with the generations of storing them one by one.
+    void write_memory_changes(std::uint32_t offset, std::uint8_t v, std::uint64_t changes) {
+        if (changes == 0) return;
+        const std::size_t at = offset % kVideoMemorySize;
+        generation_ += changes;
+        block_generation_[at / kVideoBlockSize] = generation_;
+        memory_[at] = v;
+    }
     const std::array<std::uint8_t, kVideoMemorySize>& memory() const { return memory_; }
 
     std::uint8_t crtc_register(int r) const { return crtc_[static_cast<std::size_t>(r)]; }

@@ -1,8 +1,6 @@
 // Virtual time: the tick count and time of day derived from the clock and the power-on time.
 #include "pc/clock.h"
 
-#include <stdexcept>
-
 namespace pc {
 
 namespace {
@@ -12,11 +10,6 @@ constexpr std::uint64_t kClocksPerDay = std::uint64_t{kTicksPerDay} * kClocksPer
 
 Clock::Clock(std::uint32_t start_seconds)
     : start_clocks_((std::uint64_t{start_seconds % 86'400} * kTimerHz) % kClocksPerDay) {}
-
-void Clock::set_now(std::uint64_t t) {
-    if (t < now_) throw std::logic_error("pc::Clock: time cannot go backwards");
-    now_ = t;
-}
 
 std::uint32_t Clock::ticks_since_midnight() const {
     return static_cast<std::uint32_t>(((start_clocks_ + now_) % kClocksPerDay) / kClocksPerTick);

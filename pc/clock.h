@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <stdexcept>
 
 namespace pc {
 
@@ -31,7 +32,10 @@ class Clock {
 
     std::uint64_t now() const { return now_; }
     // Only the Machine moves time, and only forward.
-    void set_now(std::uint64_t t);
+    void set_now(std::uint64_t t) {  // inline: every charge of work moves it
+        if (t < now_) throw std::logic_error("pc::Clock: time cannot go backwards");
+        now_ = t;
+    }
 
     // BIOS tick count since midnight (what 0040:006C holds), from the start time and elapsed
     // clocks.

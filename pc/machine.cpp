@@ -170,12 +170,6 @@ void Machine::on_tick() {
     bios.write32(bda::kTickCount, ticks);
 }
 
-std::uint64_t Machine::next_device_due() const {
-    std::uint64_t due = UINT64_MAX;
-    for (const TimedDevice* d : devices_) due = std::min(due, d->next_due());
-    return due;
-}
-
 void Machine::advance_to(std::uint64_t t) {
     if (advancing_) return;  // work done by a device or the host while time passes is free
     if (t <= now()) return;
@@ -224,7 +218,7 @@ std::uint64_t Machine::scaled_clocks(std::uint32_t clocks) {
     return static_cast<std::uint64_t>(whole);
 }
 
-void Machine::charge(std::uint32_t clocks) {
+void Machine::charge_crossing(std::uint32_t clocks) {
     const std::uint64_t whole = scaled_clocks(clocks);
     if (whole > 0) advance(whole);
 }

@@ -1,6 +1,7 @@
 // The whole PC model: its components, memory and port map, and the one clock that moves time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -58,11 +59,57 @@ class Machine {
     std::uint64_t now() const { return clock.now(); }
     void advance_to(std::uint64_t t);
     void advance(std::uint64_t clocks) { advance_to(now() + clocks); }
-    void charge(std::uint32_t clocks);  // work done: clocks x cost_scale (fractions carried over)
-    void wait_retrace();                // to the start of the next vertical retrace
-    void wait_blank();                  // to the start of the next horizontal blank
-    void idle();                        // to the next retrace: for waits on input
-    void wait_tick();                   // to the next BIOS timer tick (0040:006C counts on)
+    // Work done: clocks x cost_scale (fractions carried over). Inline because the services charge
+    // every pixel: most charges reach no boundary and only move the clock.
+    void charge(std::uint32_t clocks) {
+        if (clocks <= quiet_clocks()) {
+            clock.set_now(now() + clocks);
+            return;
+        }
+        charge_crossing(clocks);
+    }
+    // The most clocks that can be charged from now on, in one charge or several, before a BIOS
+    // tick, typematic repeat, device time or retrace is reached: such charges only move the clock.
+    // 0 inside advance_to (work is free there) and at a cost_scale other than 1, whose carried
+    // fractions leave only the one-by-one charge exact.
+    std::uint64_t quiet_clocks() const {
+        if (advancing_ || config_.cost_scale != 1.0) return 0;
+        const std::uint64_t boundary =
+            std::min({next_tick_, next_retrace_, keyboard.next_repeat(), next_device_due()});
+        return boundary > now() ? boundary - now() - 1 : 0;
+    }
+    // Does `count` pieces of work, each charged `clocks` after it is done, by calling
+    // run(first, n) to do pieces first .. first+n-1: the same stores at the same virtual times as
+    // charging piece by piece, but a run that reaches no boundary moves the clock once. Nothing
+    // can look between its pieces: only a boundary runs other code (the host, devices, repeats).
+    // run must not pass time, charge, or move a device's or the keyboard's due time.
+    template <class Run>
+    void charge_runs(std::uint32_t count, std::uint32_t clocks, Run&& run) {
+        std::uint32_t i = 0;
+        while (i < count) {
+            const std::uint64_t quiet = clocks == 0 ? count : quiet_clocks() / clocks;
+            const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count - i, quiet));
+            if (n == 0) {  // this piece's charge reaches a boundary
+                run(i++, std::uint32_t{1});
+                charge_crossing(clocks);
+                continue;
+            }
+            run(i, n);
+            i += n;
+            clock.set_now(now() + std::uint64_t{n} * clocks);
+        }
+    }
+    // The same, one piece at a time: piece(i) for each i.
+    template <class Piece>
+    void charge_each(std::uint32_t count, std::uint32_t clocks, Piece&& piece) {
+        charge_runs(count, clocks, [&piece](std::uint32_t first, std::uint32_t n) {
+            for (std::uint32_t i = first; i < first + n; ++i) piece(i);
+        });
+    }
+    void wait_retrace();  // to the start of the next vertical retrace
+    void wait_blank();    // to the start of the next horizontal blank
+    void idle();          // to the next retrace: for waits on input
+    void wait_tick();     // to the next BIOS timer tick (0040:006C counts on)
 
     void add_device(TimedDevice& d);
     void remove_device(TimedDevice& d);
@@ -84,9 +131,15 @@ class Machine {
   private:
     void on_tick();
     std::uint64_t scaled_clocks(std::uint32_t clocks);  // clocks x cost_scale, fractions carried
-    double speaker_frequency() const;
-    std::uint64_t next_device_due() const;  // the earliest next_due() of the devices  // the
-                                            // timer's frequency when channel 2 makes a square wave
+    double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
+    void charge_crossing(std::uint32_t clocks);  // charge() when it may reach a boundary
+    // The earliest next_due() of the devices; asked at every charge, as a device's due time may
+    // have been moved from outside since the last one.
+    std::uint64_t next_device_due() const {
+        std::uint64_t due = UINT64_MAX;
+        for (const TimedDevice* d : devices_) due = std::min(due, d->next_due());
+        return due;
+    }
 
     MachineConfig config_;
     Host& host_;

@@ -1,6 +1,7 @@
 // State shared by every service: the machine, the pen and current colour, and the check point.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "pc/machine.h"
@@ -12,6 +13,79 @@ struct Point {
     int y = 0;
     bool operator==(const Point&) const = default;
 };
+
+// The 320x200 four-colour screen in the adapter's own layout: even lines from offset 0, odd lines
+// from 2000h, 80 bytes a line, four pixels a byte, the leftmost pixel in the high bits.
+inline constexpr int kScreenWidth = 320;
+inline constexpr int kScreenHeight = 200;
+
+constexpr bool on_screen(int x, int y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
+// The offset of line y's first byte (0 <= y < 200): a loop along a line computes it once.
+constexpr std::uint32_t line_offset(int y) {
+    return static_cast<std::uint32_t>((y & 1) * 0x2000 + (y >> 1) * 80);
+}
+constexpr int pixel_shift(int x) {
+    return 6 - 2 * (x & 3);
+}
+
+// The adapter memory behind an on-screen pixel, for services that charge their own rate per
+// pixel. Inline, as the drawing loops store and read every pixel through them.
+inline void store_pixel_at(pc::Adapter& adapter, std::uint32_t line, int x, int colour) {
+    const std::uint32_t at = line + static_cast<std::uint32_t>(x >> 2);
+    const int shift = pixel_shift(x);
+    const auto old = adapter.read_memory(at);
+    const auto now = static_cast<std::uint8_t>((old & ~(3 << shift)) | ((colour & 3) << shift));
+    if (now != old) adapter.write_memory(at, now);
+}
+inline int load_pixel_at(const pc::Adapter& adapter, std::uint32_t line, int x) {
+    return (adapter.read_memory(line + static_cast<std::uint32_t>(x >> 2)) >> pixel_shift(x)) & 3;
+}
+// The pixels of the byte at `at` that `mask` covers take their bits from `bits`: the same memory
+// and generations as storing them one by one from left to right, since a pixel's store changes
+// only its own two bits, and changes the byte just when they differ.
+inline void store_masked(pc::Adapter& adapter, std::uint32_t at, std::uint8_t mask,
+                         std::uint8_t bits) {
+    const std::uint8_t old = adapter.read_memory(at);
+    const auto differ = static_cast<unsigned>((old ^ bits) & mask);
+    if (differ == 0) return;
+    // One change for each pixel whose two bits differ: the ones of (differ | differ >> 1) & 55h,
+    // added up in pairs (no popcount instruction is assumed).
+    unsigned changes = (differ | (differ >> 1)) & 0x55u;
+    changes = (changes & 0x33u) + ((changes >> 2) & 0x33u);
+    changes = (changes & 0x0Fu) + (changes >> 4);
+    adapter.write_memory_changes(at, static_cast<std::uint8_t>((old & ~mask) | (bits & mask)),
+                                 changes);
+}
+// The mask of pixels first .. last (0-3, left to right) of a byte.
+constexpr std::uint8_t pixel_mask(int first, int last) {
+    return static_cast<std::uint8_t>((0xFF >> (2 * first)) & (0xFF << (6 - 2 * last)));
+}
+// Pixels x .. x+n-1 of a line (all on the screen) in one colour, a byte at a time, with the memory
+// and generations of storing them one by one.
+inline void store_run(pc::Adapter& adapter, std::uint32_t line, int x, int n, int colour) {
+    const auto pattern = static_cast<std::uint8_t>((colour & 3) * 0x55);
+    const int end = x + n;               // past the last pixel
+    if ((x >> 2) == ((end - 1) >> 2)) {  // within one byte
+        store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2),
+                     pixel_mask(x & 3, (end - 1) & 3), pattern);
+        return;
+    }
+    store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2), pixel_mask(x & 3, 3), pattern);
+    // The whole bytes between, often the colour already (a box drawn over itself).
+    const std::uint32_t last_byte = line + static_cast<std::uint32_t>((end - 1) >> 2);
+    for (std::uint32_t at = line + static_cast<std::uint32_t>(x >> 2) + 1; at < last_byte; ++at) {
+        if (adapter.read_memory(at) != pattern) store_masked(adapter, at, 0xFF, pattern);
+    }
+    store_masked(adapter, last_byte, pixel_mask(0, (end - 1) & 3), pattern);
+}
+inline void store_pixel(pc::Adapter& adapter, int x, int y, int colour) {
+    store_pixel_at(adapter, line_offset(y), x, colour);
+}
+inline int load_pixel(const pc::Adapter& adapter, int x, int y) {
+    return load_pixel_at(adapter, line_offset(y), x);
+}
 
 struct Context {
     explicit Context(pc::Machine& m) : machine(m) {}
@@ -32,8 +106,14 @@ struct Context {
 
     // Pixels of the 320x200 four-colour screen in the adapter's own layout (two bits a pixel, even
     // lines from offset 0, odd lines from 2000h). Off-screen points are ignored and read as 0.
-    void set_pixel(int x, int y, int c);
-    int get_pixel(int x, int y) const;
+    void set_pixel(int x, int y, int c) {
+        if (!on_screen(x, y)) return;
+        store_pixel(machine.adapter, x, y, c);
+        machine.charge(pc::kWorkCosts.pixel);
+    }
+    int get_pixel(int x, int y) const {
+        return on_screen(x, y) ? load_pixel(machine.adapter, x, y) : 0;
+    }
 };
 
 }  // namespace services

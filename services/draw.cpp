@@ -13,14 +13,11 @@ namespace services {
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kWidth = kScreenWidth;
+constexpr int kHeight = kScreenHeight;
 // Vertical radius = radius x 213/256 unless told otherwise: pixels are taller than wide.
 constexpr int kDefaultAspect = 213;
 
-bool on_screen(int x, int y) {
-    return x >= 0 && x < kWidth && y >= 0 && y < kHeight;
-}
 Point clamped(Point p) {
     return {std::clamp(p.x, 0, kWidth - 1), std::clamp(p.y, 0, kHeight - 1)};
 }
@@ -85,8 +82,10 @@ void Draw::plot_line(Point a, Point b, int colour) {
     const int major = x_major ? ax : ay;
     const int minor = x_major ? ay : ax;
     int e = major / 2;
-    for (int i = 0; i <= major; ++i) {
-        ctx_.set_pixel(p.x, p.y, colour);
+    // Between two clamped ends every point is on the screen, so every pixel is set and charged.
+    pc::Adapter& screen = ctx_.machine.adapter;
+    const auto set_and_step = [&](std::uint32_t) {
+        store_pixel(screen, p.x, p.y, colour);
         e += minor;
         if (e >= major) {
             e -= major;
@@ -99,7 +98,9 @@ void Draw::plot_line(Point a, Point b, int colour) {
             p.x += sx;
         else
             p.y += sy;
-    }
+    };
+    ctx_.machine.charge_each(static_cast<std::uint32_t>(major) + 1, pc::kWorkCosts.pixel,
+                             set_and_step);
 }
 
 void Draw::draw_line(int x1, int y1, int x2, int y2, std::optional<int> colour, LineKind kind) {
@@ -111,11 +112,15 @@ void Draw::draw_line(int x1, int y1, int x2, int y2, std::optional<int> colour, 
     } else {
         const Point a = clamped({x1, y1});
         const Point b = clamped({x2, y2});
+        const int left = std::min(a.x, b.x);
+        const auto width = static_cast<std::uint32_t>(std::abs(a.x - b.x) + 1);
+        pc::Adapter& screen = ctx_.machine.adapter;
         for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-            for (int x = std::min(a.x, b.x); x <= std::max(a.x, b.x); ++x) {
-                store_pixel(ctx_.machine.adapter, x, y, c);
-                ctx_.machine.charge(pc::kWorkCosts.box_pixel);
-            }
+            const std::uint32_t line = line_offset(y);
+            ctx_.machine.charge_runs(
+                width, pc::kWorkCosts.box_pixel, [&](std::uint32_t first, std::uint32_t n) {
+                    store_run(screen, line, left + static_cast<int>(first), static_cast<int>(n), c);
+                });
         }
     }
     ctx_.pen = {x2, y2};
@@ -247,11 +252,14 @@ void Draw::paint_region(int x, int y, int paint, int border, bool relative) {
         while (left > 0 && load_pixel(screen, left - 1, seed.y) != border) --left;
         while (right < kWidth - 1 && load_pixel(screen, right + 1, seed.y) != border) ++right;
         bool changed = false;
-        for (int px = left; px <= right; ++px) {
-            changed = changed || load_pixel(screen, px, seed.y) != paint;
-            store_pixel(screen, px, seed.y, paint);
-            ctx_.machine.charge(pc::kWorkCosts.fill_pixel);
-        }
+        const std::uint32_t line = line_offset(seed.y);
+        const auto paint_pixel = [&](std::uint32_t i) {
+            const int px = left + static_cast<int>(i);
+            changed = changed || load_pixel_at(screen, line, px) != paint;
+            store_pixel_at(screen, line, px, paint);
+        };
+        ctx_.machine.charge_each(static_cast<std::uint32_t>(right - left + 1),
+                                 pc::kWorkCosts.fill_pixel, paint_pixel);
         // A run that changed nothing passes nothing on: whatever lies beyond it was reached
         // when it was painted, or is cut off by paint already there.
         if (!changed && seed.dir != 0) continue;

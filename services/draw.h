@@ -17,10 +17,6 @@ constexpr std::size_t block_bytes(int w, int h) {
     return 4 + static_cast<std::size_t>((2 * w + 7) / 8) * static_cast<std::size_t>(h);
 }
 
-// The adapter memory behind an on-screen pixel, for services that charge their own rate per pixel.
-void store_pixel(pc::Adapter& adapter, int x, int y, int colour);
-int load_pixel(const pc::Adapter& adapter, int x, int y);
-
 class Draw {
   public:
     explicit Draw(Context& ctx);

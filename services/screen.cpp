@@ -27,6 +27,15 @@ std::uint16_t graphics_line_offset(int y) {
     return static_cast<std::uint16_t>((y & 1) * kOddLineBank + (y >> 1) * kBytesPerGraphicsLine);
 }
 
+// A glyph row as pixels of colour 3 (its set dots) and 0, two bits each, the leftmost highest.
+std::uint16_t glyph_row_pixels(std::uint8_t dots) {
+    unsigned v = dots;
+    v = (v | (v << 4)) & 0x0F0Fu;  // each bit i moves to 2i, then doubles
+    v = (v | (v << 2)) & 0x3333u;
+    v = (v | (v << 1)) & 0x5555u;
+    return static_cast<std::uint16_t>(v | (v << 1));
+}
+
 bool in_range(int v, int low, int high) {
     return v >= low && v <= high;
 }
@@ -105,8 +114,9 @@ void Screen::clear_screen() {
     ctx_.enter();
     if (graphics_) {
         pc::Machine& m = ctx_.machine;
+        // What poking B800:0000 onwards does, without finding the address's place each time.
         for (std::uint32_t off = 0; off < pc::kVideoMemorySize; ++off)
-            m.poke(kVideoSegment, static_cast<std::uint16_t>(off), 0);
+            m.adapter.write_memory(off, 0);
         m.charge(pc::kWorkCosts.block_byte * static_cast<std::uint32_t>(pc::kVideoMemorySize));
     } else {
         blank_rows(1, bottom_row());
@@ -236,6 +246,32 @@ void Screen::draw_cell(int row, int column, unsigned char c) {
         const pc::Glyph& g = pc::glyph(c);
         const int x0 = 8 * column - 8;
         const int y0 = 8 * row - 8;
+        if (on_screen(x0, y0) && on_screen(x0 + 7, y0 + 7)) {
+            // The 64 pixels row by row, each charged after it is set; a glyph row is two whole
+            // bytes (x0 is a multiple of 8), stored a byte at a time.
+            pc::Adapter& screen = ctx_.machine.adapter;
+            ctx_.machine.charge_runs(
+                64, pc::kWorkCosts.pixel, [&](std::uint32_t first, std::uint32_t n) {
+                    for (std::uint32_t i = first; i < first + n;) {
+                        const auto y = static_cast<int>(i / 8);
+                        const auto x = static_cast<int>(i % 8);
+                        const int last = std::min(7, x + static_cast<int>(first + n - i) - 1);
+                        const std::uint16_t pixels =
+                            glyph_row_pixels(g[static_cast<std::size_t>(y)]);
+                        const std::uint32_t at =
+                            line_offset(y0 + y) + static_cast<std::uint32_t>(x0 / 4);
+                        for (int b = x / 4; b <= last / 4; ++b) {
+                            const int from = std::max(x, 4 * b) - 4 * b;
+                            const int to = std::min(last, 4 * b + 3) - 4 * b;
+                            store_masked(screen, at + static_cast<std::uint32_t>(b),
+                                         pixel_mask(from, to),
+                                         static_cast<std::uint8_t>(pixels >> (8 - 8 * b)));
+                        }
+                        i += static_cast<std::uint32_t>(last - x + 1);
+                    }
+                });
+            return;
+        }
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 ctx_.set_pixel(x0 + x, y0 + y,
