@@ -21,12 +21,8 @@ BeamPosition beam(std::uint64_t t) {
 std::uint64_t line_start(const BeamPosition& b, std::uint64_t line) {
     return b.frame_start + line * kClocksPerLine;
 }
-}  // namespace
 
-Adapter::Adapter() = default;
-
-std::uint8_t Adapter::status_at(std::uint64_t t) {
-    const BeamPosition b = beam(t);
+std::uint8_t status_of(const BeamPosition& b) {
     std::uint8_t s = 0;
     if (b.line >= kBlankingFirstLine || b.clock_in_line >= kDisplayedClocks) {
         s |= status_bit::kDisplayDisabled;
@@ -35,8 +31,7 @@ std::uint8_t Adapter::status_at(std::uint64_t t) {
     return s;
 }
 
-std::uint64_t Adapter::next_status_change(std::uint64_t t) {
-    const BeamPosition b = beam(t);
+std::uint64_t next_change_of(const BeamPosition& b) {
     if (b.line < kBlankingFirstLine) {
         if (b.clock_in_line < kDisplayedClocks) return line_start(b, b.line) + kDisplayedClocks;
         if (b.line + 1 < kBlankingFirstLine) return line_start(b, b.line + 1);
@@ -45,6 +40,22 @@ std::uint64_t Adapter::next_status_change(std::uint64_t t) {
     if (b.line < kRetraceFirstLine) return line_start(b, kRetraceFirstLine);
     if (b.line < kRetraceEndLine) return line_start(b, kRetraceEndLine);
     return b.frame_start + kClocksPerFrame;
+}
+}  // namespace
+
+Adapter::Adapter() = default;
+
+std::uint8_t Adapter::status_at(std::uint64_t t) {
+    return status_of(beam(t));
+}
+
+std::uint64_t Adapter::next_status_change(std::uint64_t t) {
+    return next_change_of(beam(t));
+}
+
+Adapter::StatusSpan Adapter::status_span(std::uint64_t t) {
+    const BeamPosition b = beam(t);
+    return {status_of(b), next_change_of(b)};
 }
 
 std::uint64_t Adapter::next_retrace_start(std::uint64_t t) {

@@ -84,6 +84,12 @@ class Adapter {
     // Status register bits at time t, and the next time at or after t when they change.
     static std::uint8_t status_at(std::uint64_t t);
     static std::uint64_t next_status_change(std::uint64_t t);
+    // Both at once, for the status port's polling loops.
+    struct StatusSpan {
+        std::uint8_t status;
+        std::uint64_t next_change;
+    };
+    static StatusSpan status_span(std::uint64_t t);
     static std::uint64_t next_retrace_start(std::uint64_t t);  // strictly after t
     static std::uint64_t next_blank_start(std::uint64_t t);    // strictly after t: bit 0 rises
 

@@ -115,14 +115,14 @@ std::uint8_t Machine::in(std::uint16_t p) {
     if (p == port::kStatus) {
         // A second read in the same state of the beam would see the same bits: go straight to
         // their next change instead of spinning. The port's cost and the skip are one step.
+        // The bits stay as they are from the last read to its next change, so a t before that
+        // change has the same next change.
         std::uint64_t t = now() + scaled_clocks(costs().port_access);
-        if (status_read_last_ && !advancing_ &&
-            Adapter::next_status_change(last_status_time_) > t) {
-            t = Adapter::next_status_change(t);
-        }
+        if (status_read_last_ && !advancing_ && next_status_change_ > t) t = next_status_change_;
         advance_to(t);
-        last_status_ = adapter.read_port(p, now());
-        last_status_time_ = now();
+        const Adapter::StatusSpan span = Adapter::status_span(now());
+        last_status_ = span.status;
+        next_status_change_ = span.next_change;
         status_read_last_ = true;
         return last_status_;
     }

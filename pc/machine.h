@@ -148,10 +148,10 @@ class Machine {
     double charge_carry_ = 0;
     std::uint8_t last_status_ = 0xFF;
     bool status_read_last_ = false;
-    std::uint64_t last_status_time_ = 0;  // when 3DAh was last read
-    std::uint64_t next_tick_ = 0;         // clock of the next BIOS timer tick
-    std::uint64_t next_retrace_ = 0;      // clock of the next vertical retrace start
-    bool advancing_ = false;              // inside advance_to: work charged meanwhile is free
+    std::uint64_t next_status_change_ = 0;  // of the bits 3DAh gave when it was last read
+    std::uint64_t next_tick_ = 0;           // clock of the next BIOS timer tick
+    std::uint64_t next_retrace_ = 0;        // clock of the next vertical retrace start
+    bool advancing_ = false;                // inside advance_to: work charged meanwhile is free
 };
 
 }  // namespace pc
