@@ -44,12 +44,12 @@ inline int load_pixel_at(const pc::Adapter& adapter, std::uint32_t line, int x) 
 }
 // The pixels of the byte at `at` that `mask` covers take their bits from `bits`: the same memory
 // and generations as storing them one by one from left to right, since a pixel's store changes
-// only its own two bits, and changes the byte just when they differ.
-inline void store_masked(pc::Adapter& adapter, std::uint32_t at, std::uint8_t mask,
+// only its own two bits, and changes the byte just when they differ. True when any pixel changed.
+inline bool store_masked(pc::Adapter& adapter, std::uint32_t at, std::uint8_t mask,
                          std::uint8_t bits) {
     const std::uint8_t old = adapter.read_memory(at);
     const auto differ = static_cast<unsigned>((old ^ bits) & mask);
-    if (differ == 0) return;
+    if (differ == 0) return false;
     // One change for each pixel whose two bits differ: the ones of (differ | differ >> 1) & 55h,
     // added up in pairs (no popcount instruction is assumed).
     unsigned changes = (differ | (differ >> 1)) & 0x55u;
@@ -57,28 +57,29 @@ inline void store_masked(pc::Adapter& adapter, std::uint32_t at, std::uint8_t ma
     changes = (changes & 0x0Fu) + (changes >> 4);
     adapter.write_memory_changes(at, static_cast<std::uint8_t>((old & ~mask) | (bits & mask)),
                                  changes);
+    return true;
 }
 // The mask of pixels first .. last (0-3, left to right) of a byte.
 constexpr std::uint8_t pixel_mask(int first, int last) {
     return static_cast<std::uint8_t>((0xFF >> (2 * first)) & (0xFF << (6 - 2 * last)));
 }
 // Pixels x .. x+n-1 of a line (all on the screen) in one colour, a byte at a time, with the memory
-// and generations of storing them one by one.
-inline void store_run(pc::Adapter& adapter, std::uint32_t line, int x, int n, int colour) {
+// and generations of storing them one by one. True when any pixel changed.
+inline bool store_run(pc::Adapter& adapter, std::uint32_t line, int x, int n, int colour) {
     const auto pattern = static_cast<std::uint8_t>((colour & 3) * 0x55);
     const int end = x + n;               // past the last pixel
     if ((x >> 2) == ((end - 1) >> 2)) {  // within one byte
-        store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2),
-                     pixel_mask(x & 3, (end - 1) & 3), pattern);
-        return;
+        return store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2),
+                            pixel_mask(x & 3, (end - 1) & 3), pattern);
     }
-    store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2), pixel_mask(x & 3, 3), pattern);
+    bool changed = store_masked(adapter, line + static_cast<std::uint32_t>(x >> 2),
+                                pixel_mask(x & 3, 3), pattern);
     // The whole bytes between, often the colour already (a box drawn over itself).
     const std::uint32_t last_byte = line + static_cast<std::uint32_t>((end - 1) >> 2);
     for (std::uint32_t at = line + static_cast<std::uint32_t>(x >> 2) + 1; at < last_byte; ++at) {
-        if (adapter.read_memory(at) != pattern) store_masked(adapter, at, 0xFF, pattern);
+        if (adapter.read_memory(at) != pattern) changed = store_masked(adapter, at, 0xFF, pattern);
     }
-    store_masked(adapter, last_byte, pixel_mask(0, (end - 1) & 3), pattern);
+    return store_masked(adapter, last_byte, pixel_mask(0, (end - 1) & 3), pattern) || changed;
 }
 inline void store_pixel(pc::Adapter& adapter, int x, int y, int colour) {
     store_pixel_at(adapter, line_offset(y), x, colour);

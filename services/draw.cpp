@@ -253,13 +253,13 @@ void Draw::paint_region(int x, int y, int paint, int border, bool relative) {
         while (right < kWidth - 1 && load_pixel(screen, right + 1, seed.y) != border) ++right;
         bool changed = false;
         const std::uint32_t line = line_offset(seed.y);
-        const auto paint_pixel = [&](std::uint32_t i) {
-            const int px = left + static_cast<int>(i);
-            changed = changed || load_pixel_at(screen, line, px) != paint;
-            store_pixel_at(screen, line, px, paint);
+        const auto paint_pixels = [&](std::uint32_t first, std::uint32_t n) {
+            changed = store_run(screen, line, left + static_cast<int>(first), static_cast<int>(n),
+                                paint) ||
+                      changed;
         };
-        ctx_.machine.charge_each(static_cast<std::uint32_t>(right - left + 1),
-                                 pc::kWorkCosts.fill_pixel, paint_pixel);
+        ctx_.machine.charge_runs(static_cast<std::uint32_t>(right - left + 1),
+                                 pc::kWorkCosts.fill_pixel, paint_pixels);
         // A run that changed nothing passes nothing on: whatever lies beyond it was reached
         // when it was painted, or is cut off by paint already there.
         if (!changed && seed.dir != 0) continue;
@@ -321,14 +321,25 @@ void Draw::put_block(int x, int y, std::span<const std::uint8_t> block, BlockAct
     pc::Adapter& screen = ctx_.machine.adapter;
     std::size_t at = 4;
     for (int row = 0; row < h; ++row, at += row_bytes) {
-        for (int col = 0; col < w; ++col) {
-            const int c =
-                (block[at + static_cast<std::size_t>(col / 4)] >> (6 - 2 * (col % 4))) & 3;
-            const int old = load_pixel(screen, x + col, y + row);
-            const int now = action == BlockAction::Xor  ? old ^ c
-                            : action == BlockAction::Or ? old | c
-                                                        : c;
-            store_pixel(screen, x + col, y + row, now);
+        // A screen byte at a time: its pixels' colours gathered from the block, then combined
+        // with the byte, which is what combining and storing them one by one leaves.
+        const std::uint32_t line = line_offset(y + row);
+        for (int col = 0; col < w;) {
+            const int first = (x + col) & 3;
+            const int last = std::min(3, first + (w - col) - 1);
+            const std::uint32_t screen_at = line + static_cast<std::uint32_t>((x + col) >> 2);
+            unsigned colours = 0;
+            for (int k = first; k <= last; ++k, ++col) {
+                const unsigned c =
+                    (block[at + static_cast<std::size_t>(col / 4)] >> (6 - 2 * (col % 4))) & 3u;
+                colours |= c << (6 - 2 * k);
+            }
+            const unsigned old = screen.read_memory(screen_at);
+            const unsigned now = action == BlockAction::Xor  ? old ^ colours
+                                 : action == BlockAction::Or ? old | colours
+                                                             : colours;
+            store_masked(screen, screen_at, pixel_mask(first, last),
+                         static_cast<std::uint8_t>(now));
         }
         ctx_.machine.charge(pc::kWorkCosts.block_byte * static_cast<std::uint32_t>(row_bytes));
     }

@@ -113,4 +113,39 @@ TEST(ChargedRuns, MeetEveryBoundaryAfterTheSamePixelAsOneByOne) {
     EXPECT_EQ(runs.ticker.fired, one_by_one.ticker.fired);
 }
 
+// Pixels stored a byte at a time must leave the memory and generations that storing them one by
+// one does: a host looks again only at the blocks whose generation moved.
+TEST(ByteStores, LeaveTheMemoryAndGenerationsOfPixelByPixel) {
+    Drawing bytes(false);
+    Drawing pixels(false);
+    pc::Adapter& reference = pixels.machine.adapter;
+    bytes.draw.draw_line(5, 3, 250, 120, 2, LineKind::FilledBox);
+    for (int y = 3; y <= 120; ++y) {
+        for (int x = 5; x <= 250; ++x) services::store_pixel(reference, x, y, 2);
+    }
+    std::vector<std::uint8_t> block(services::block_bytes(34, 22));
+    bytes.draw.capture_block(7, 130, 40, 151, block);
+    const services::BlockAction actions[] = {services::BlockAction::Xor, services::BlockAction::Or,
+                                             services::BlockAction::Pset};
+    for (int i = 0; i < 3; ++i) {
+        const int x = 13 + 5 * i;
+        const int y = 40 + 30 * i;
+        bytes.draw.put_block(x, y, block, actions[i]);
+        for (int row = 0; row < 22; ++row) {
+            for (int col = 0; col < 34; ++col) {
+                const int c = services::load_pixel(bytes.machine.adapter, 7 + col, 130 + row);
+                const int old = services::load_pixel(reference, x + col, y + row);
+                services::store_pixel(reference, x + col, y + row,
+                                      i == 0   ? old ^ c
+                                      : i == 1 ? old | c
+                                               : c);
+            }
+        }
+    }
+    const Sight a = sight(bytes.machine);
+    const Sight b = sight(pixels.machine);
+    EXPECT_TRUE(a.memory == b.memory);
+    EXPECT_EQ(a.blocks, b.blocks);
+}
+
 }  // namespace
