@@ -321,25 +321,26 @@ void Draw::put_block(int x, int y, std::span<const std::uint8_t> block, BlockAct
     pc::Adapter& screen = ctx_.machine.adapter;
     std::size_t at = 4;
     for (int row = 0; row < h; ++row, at += row_bytes) {
-        // A screen byte at a time: its pixels' colours gathered from the block, then combined
-        // with the byte, which is what combining and storing them one by one leaves.
+        // A screen byte at a time: its pixels' colours taken from the block's bytes (a window of
+        // two, shifted into place), then combined with the byte, which is what combining and
+        // storing them one by one leaves.
         const std::uint32_t line = line_offset(y + row);
         for (int col = 0; col < w;) {
             const int first = (x + col) & 3;
             const int last = std::min(3, first + (w - col) - 1);
+            const auto from = static_cast<std::size_t>(col / 4);
+            const unsigned next = from + 1 < row_bytes ? block[at + from + 1] : 0u;
+            const unsigned window = (unsigned{block[at + from]} << 8) | next;
+            // Pixel col sits at bit 14 - 2 (col % 4) of the window and goes to bit 6 - 2 first.
+            const unsigned colours = window >> (8 - 2 * (col % 4) + 2 * first);
             const std::uint32_t screen_at = line + static_cast<std::uint32_t>((x + col) >> 2);
-            unsigned colours = 0;
-            for (int k = first; k <= last; ++k, ++col) {
-                const unsigned c =
-                    (block[at + static_cast<std::size_t>(col / 4)] >> (6 - 2 * (col % 4))) & 3u;
-                colours |= c << (6 - 2 * k);
-            }
             const unsigned old = screen.read_memory(screen_at);
             const unsigned now = action == BlockAction::Xor  ? old ^ colours
                                  : action == BlockAction::Or ? old | colours
                                                              : colours;
             store_masked(screen, screen_at, pixel_mask(first, last),
                          static_cast<std::uint8_t>(now));
+            col += last - first + 1;
         }
         ctx_.machine.charge(pc::kWorkCosts.block_byte * static_cast<std::uint32_t>(row_bytes));
     }

@@ -127,18 +127,18 @@ TEST(ByteStores, LeaveTheMemoryAndGenerationsOfPixelByPixel) {
     bytes.draw.capture_block(7, 130, 40, 151, block);
     const services::BlockAction actions[] = {services::BlockAction::Xor, services::BlockAction::Or,
                                              services::BlockAction::Pset};
-    for (int i = 0; i < 3; ++i) {
+    // Each action once at every position of the first pixel in its screen byte.
+    for (int i = 0; i < 4; ++i) {
         const int x = 13 + 5 * i;
-        const int y = 40 + 30 * i;
-        bytes.draw.put_block(x, y, block, actions[i]);
+        const int y = 20 + 25 * i;
+        bytes.draw.put_block(x, y, block, actions[i % 3]);
         for (int row = 0; row < 22; ++row) {
             for (int col = 0; col < 34; ++col) {
-                const int c = services::load_pixel(bytes.machine.adapter, 7 + col, 130 + row);
+                const std::size_t byte = 4 + static_cast<std::size_t>(row * 9 + col / 4);
+                const int c = (block[byte] >> (6 - 2 * (col % 4))) & 3;
                 const int old = services::load_pixel(reference, x + col, y + row);
-                services::store_pixel(reference, x + col, y + row,
-                                      i == 0   ? old ^ c
-                                      : i == 1 ? old | c
-                                               : c);
+                const int now = i % 3 == 0 ? old ^ c : i % 3 == 1 ? old | c : c;
+                services::store_pixel(reference, x + col, y + row, now);
             }
         }
     }
