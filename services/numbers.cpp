@@ -31,11 +31,14 @@ std::string magnitude_text(float v) {
         if (digits.size() <= whole) return digits + std::string(whole - digits.size(), '0');
         return digits.substr(0, whole) + "." + digits.substr(whole);
     }
-    if (exponent < 0 && -exponent - 1 + count <= kDigits)
-        return "." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
+    if (exponent < 0 && -exponent - 1 + count <= kDigits) {
+        std::string small(".");
+        small.append(static_cast<std::size_t>(-exponent - 1), '0').append(digits);
+        return small;
+    }
 
     std::string out = digits.substr(0, 1);
-    if (count > 1) out += "." + digits.substr(1);
+    if (count > 1) out.append(".").append(digits, 1);
     std::string power = std::to_string(std::abs(exponent));
     if (power.size() < 2) power.insert(0, 1, '0');
     return out + (exponent < 0 ? "E-" : "E+") + power;
@@ -49,7 +52,8 @@ std::string number_string(double v) {
     if (std::fabs(v) > kLargest) v = std::copysign(kLargest, v);
     const auto f = static_cast<float>(v);
     if (f == 0) return " 0";
-    return (std::signbit(f) ? "-" : " ") + magnitude_text(f);
+    std::string text(std::signbit(f) ? "-" : " ");
+    return text.append(magnitude_text(f));
 }
 
 std::string number_text(double v) {

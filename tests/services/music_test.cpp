@@ -179,7 +179,7 @@ TEST(PlayMusic, ImpossibleCommandsEndTheProgramWithTheirMessage) {
     EXPECT_EQ(sounds(bench.machine.speaker), (std::vector<Sound>{{heard(1760), 291}}));
 
     std::string self = "C";
-    self += "X" + bench.vars.ref(self);
+    self.append("X").append(bench.vars.ref(self));
     EXPECT_EQ(failure([&] { bench.music.play_music("MB" + self); }),
               std::string(services::kNestingTooDeep) + "\n");
 }

@@ -120,8 +120,8 @@ TEST(DrawShape, NestingIsBoundedAndEndsTheProgramPastTheBound) {
         Bench bench;
         std::vector<std::string> chain(static_cast<std::size_t>(depth), "R1");
         for (std::size_t i = 0; i + 1 < chain.size(); ++i)
-            chain[i] += "X" + bench.vars.ref(chain[i + 1]);
-        const std::string outer = "X" + bench.vars.ref(chain[0]);
+            chain[i].append("X").append(bench.vars.ref(chain[i + 1]));
+        const std::string outer = std::string("X").append(bench.vars.ref(chain[0]));
         if (depth <= services::kMaxShapeNesting) {
             bench.shapes.draw_shape(outer);
             EXPECT_EQ(bench.ctx.pen, (Point{160 + depth, 100}));
