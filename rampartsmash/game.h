@@ -8,7 +8,7 @@
 #include "pc/machine.h"
 #include "rampartsmash/random.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 using word = std::int16_t;  // the game's integers are 16-bit signed
 
@@ -171,4 +171,4 @@ class Game {
     word bonus_col = 0;
 };
 
-}  // namespace rampart
+}  // namespace rampartsmash

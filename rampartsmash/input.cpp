@@ -1,7 +1,7 @@
 // Keyboard primitives: the BIOS key buffer and the DOS console input calls.
 #include "rampartsmash/game.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 constexpr std::uint16_t kBiosSegment = 0x0040;
@@ -27,4 +27,4 @@ std::uint8_t Game::wait_key() {
     return machine.dos.wait_input();
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         .arrows_as_ins_and_caps = true,
     };
     return host::run(argc, argv, info, [](pc::Machine& m) {
-        rampart::Game game(m);
+        rampartsmash::Game game(m);
         game.run();
     });
 }

@@ -2,7 +2,7 @@
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 constexpr std::uint16_t kBiosSegment = 0x0040;
@@ -107,4 +107,4 @@ void Game::quit_game() {
     machine.dos.exit(0);
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

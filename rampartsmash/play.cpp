@@ -5,7 +5,7 @@
 
 #include "rampartsmash/game.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 constexpr std::uint16_t kBiosSegment = 0x0040;
@@ -184,4 +184,4 @@ int Game::probe_ball(int x, int y) {
     return hit;
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace rampart {
+namespace rampartsmash {
 
 // Any seed works, zero included (a midnight start seeds with 0); the upper bits are the good ones.
 class Lcg32 {
@@ -25,4 +25,4 @@ class Lcg32 {
     std::uint32_t state_;
 };
 
-}  // namespace rampart
+}  // namespace rampartsmash

@@ -5,7 +5,7 @@
 #include "pc/font.h"
 #include "rampartsmash/game.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 
@@ -284,4 +284,4 @@ bool Game::shift_picture(char key) {
     return false;
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

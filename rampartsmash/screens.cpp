@@ -2,7 +2,7 @@
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 constexpr int kLightGrey = 7;
@@ -116,4 +116,4 @@ void Game::show_comments() {
     wait_key();
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

@@ -2,7 +2,7 @@
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 
@@ -103,4 +103,4 @@ void Game::at_max_tone() {
     busy_delay(150);
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

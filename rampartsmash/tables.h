@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace rampart {
+namespace rampartsmash {
 
 // Frequency in Hz: G, B, D, F and the G an octave above (a dominant-seventh arpeggio).
 inline constexpr std::array<int, 5> note_table{784, 988, 1175, 1397, 1568};
@@ -95,4 +95,4 @@ inline constexpr std::array<TextLine, 4> publisher_lines{{
 inline constexpr std::string_view kMonochromeMessage =
     "** Sorry, this game requires the color/graphics adapter. **\r\n";
 
-}  // namespace rampart
+}  // namespace rampartsmash

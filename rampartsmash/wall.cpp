@@ -4,7 +4,7 @@
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
 
-namespace rampart {
+namespace rampartsmash {
 
 namespace {
 constexpr int kWhite = 15;
@@ -299,4 +299,4 @@ void Game::game_over() {
     game_ended = true;  // the main routine starts the next game
 }
 
-}  // namespace rampart
+}  // namespace rampartsmash

@@ -8,7 +8,7 @@
 #include "pc/renderer.h"
 #include "tests/rampartsmash/rig.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 namespace {
 
 using pc::Scan;
@@ -465,4 +465,4 @@ TEST(Run, MonkeyRunsNeverCrashOrHang) {
 }
 
 }  // namespace
-}  // namespace rampart::test
+}  // namespace rampartsmash::test

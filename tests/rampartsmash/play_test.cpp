@@ -5,7 +5,7 @@
 
 #include "tests/rampartsmash/rig.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 namespace {
 
 // A blue playing area inside the white frame, the paddle far to the right unless a test moves it.
@@ -258,4 +258,4 @@ TEST_F(Play, TheInsKeyDrivesThePaddleAndItsBufferedKeysAreDropped) {
 }
 
 }  // namespace
-}  // namespace rampart::test
+}  // namespace rampartsmash::test

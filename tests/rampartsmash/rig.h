@@ -12,7 +12,7 @@
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 
 // Colour of pixel (x, y) of the half-block screen, read straight from video memory.
 inline int pixel(const pc::Machine& m, int x, int y) {
@@ -134,4 +134,4 @@ inline int timer_hz(int f) {
     return static_cast<int>(1193180.0 / divisor + 0.5);
 }
 
-}  // namespace rampart::test
+}  // namespace rampartsmash::test

@@ -3,7 +3,7 @@
 
 #include "tests/rampartsmash/rig.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 namespace {
 
 class Screen : public ::testing::Test {
@@ -257,4 +257,4 @@ TEST(ScreenAdapter, MonochromeAdapterIsDetectedAndLeftAlone) {
 }
 
 }  // namespace
-}  // namespace rampart::test
+}  // namespace rampartsmash::test

@@ -3,7 +3,7 @@
 
 #include "tests/rampartsmash/rig.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 namespace {
 
 class Sound : public ::testing::Test {
@@ -148,4 +148,4 @@ TEST_F(Sound, RatingSweepsRiseAndFall) {
 }
 
 }  // namespace
-}  // namespace rampart::test
+}  // namespace rampartsmash::test

@@ -6,7 +6,7 @@
 
 #include "tests/rampartsmash/rig.h"
 
-namespace rampart::test {
+namespace rampartsmash::test {
 namespace {
 
 int brick_x(int k) {
@@ -372,4 +372,4 @@ TEST_F(Wall, TheSixthServeEndsTheGameWithoutServing) {
 }
 
 }  // namespace
-}  // namespace rampart::test
+}  // namespace rampartsmash::test
