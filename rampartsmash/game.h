@@ -51,7 +51,7 @@ class Game {
     std::uint8_t poll_key();
     std::uint8_t wait_key();
 
-    // --- screen and drawing primitives (screen.cpp) ---
+    // --- screen and drawing primitives (drawing.cpp) ---
     void enter_block_mode(int border);
     bool is_monochrome();
     void wait_retrace();
@@ -87,7 +87,7 @@ class Game {
     void rating_sweep(int top);
     void at_max_tone();
 
-    // --- menu screens (screens.cpp) ---
+    // --- menu screens (menu_screens.cpp) ---
     void show_instructions();
     void draw_key_label(int row, std::string_view label);
     void show_color_chart();

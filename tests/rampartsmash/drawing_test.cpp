@@ -6,7 +6,7 @@
 namespace rampartsmash::test {
 namespace {
 
-class Screen : public ::testing::Test {
+class Drawing : public ::testing::Test {
   protected:
     void SetUp() override {
         g.fill_color = 1;
@@ -16,7 +16,7 @@ class Screen : public ::testing::Test {
     Game& g = rig.game;
 };
 
-TEST_F(Screen, BlockModeFillsEveryCellWithHalfBlocksOfTheFillColour) {
+TEST_F(Drawing, BlockModeFillsEveryCellWithHalfBlocksOfTheFillColour) {
     EXPECT_EQ(rig.machine.adapter.mode_control(), 9);
     EXPECT_EQ(rig.machine.adapter.color_select() & 15, 6);
     EXPECT_EQ(rig.machine.adapter.crtc_register(pc::crtc::kVerticalDisplayed), 100);
@@ -27,7 +27,7 @@ TEST_F(Screen, BlockModeFillsEveryCellWithHalfBlocksOfTheFillColour) {
     }
 }
 
-TEST_F(Screen, OffScreenPixelsReturn255AndChangeNothing) {
+TEST_F(Drawing, OffScreenPixelsReturn255AndChangeNothing) {
     const auto before = rig.memory();
     const int points[][2] = {{160, 0}, {0, 100}, {-1, 5}, {5, -1}, {-32768, 0}, {200, 200}};
     for (word mode : {kSet, kXor, kRead}) {
@@ -39,7 +39,7 @@ TEST_F(Screen, OffScreenPixelsReturn255AndChangeNothing) {
     EXPECT_EQ(rig.memory(), before);
 }
 
-TEST_F(Screen, PixelsLiveInTheNibblesOfTheCellAttribute) {
+TEST_F(Drawing, PixelsLiveInTheNibblesOfTheCellAttribute) {
     g.pen_color = 12;
     EXPECT_EQ(g.put_pixel(10, 3), 1);  // even x: the high nibble
     EXPECT_EQ(rig.machine.adapter.read_memory(3 * 160 + 11), 0xC1);
@@ -64,7 +64,7 @@ TEST_F(Screen, PixelsLiveInTheNibblesOfTheCellAttribute) {
     EXPECT_EQ(rig.memory(), before);
 }
 
-TEST_F(Screen, LineStepsAlongTheLongerAxis) {
+TEST_F(Drawing, LineStepsAlongTheLongerAxis) {
     g.pen_color = 15;
     g.line_between(0, 0, 4, 2);
     const std::vector<std::pair<int, int>> drawn = {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}};
@@ -86,7 +86,7 @@ struct BoxCase {
     int from_x, to_x;  // the columns that must be filled (none when from_x > to_x)
 };
 
-TEST_F(Screen, FillBoxCoversItsColumnsWithCellsAndOddEdgesWithLines) {
+TEST_F(Drawing, FillBoxCoversItsColumnsWithCellsAndOddEdgesWithLines) {
     const BoxCase cases[] = {
         {5, 0, 6, 9, 5, 6},        // no whole cell: the two edge columns
         {57, 10, 61, 12, 57, 61},  // cells 58..61 and the column 57
@@ -117,7 +117,7 @@ TEST_F(Screen, FillBoxCoversItsColumnsWithCellsAndOddEdgesWithLines) {
     }
 }
 
-TEST_F(Screen, FillBoxInXorModeFlipsOnlyAttributesAndUndoesItself) {
+TEST_F(Drawing, FillBoxInXorModeFlipsOnlyAttributesAndUndoesItself) {
     g.pen_color = 15;
     g.put_pixel(20, 20);
     const auto before = rig.memory();
@@ -140,7 +140,7 @@ int retraces_during(Rig& rig, const std::function<void()>& draw) {
     return static_cast<int>(rig.host.frames() - before);
 }
 
-TEST_F(Screen, FillBoxWritesAsManyRowsPerRetraceAsTheBudgetAllows) {
+TEST_F(Drawing, FillBoxWritesAsManyRowsPerRetraceAsTheBudgetAllows) {
     // 78 cells: 3700 / (78 x 9 + 50) = 4 rows a retrace in set mode, 3700 / (78 x 21 + 60) = 2
     // in XOR mode; the edge columns then take a little over one more frame.
     g.wait_retrace();
@@ -154,7 +154,7 @@ TEST_F(Screen, FillBoxWritesAsManyRowsPerRetraceAsTheBudgetAllows) {
     EXPECT_LE(xored, 51);
 }
 
-TEST_F(Screen, FrameBoxInXorKeepsItsCornersAndUndoesItself) {
+TEST_F(Drawing, FrameBoxInXorKeepsItsCornersAndUndoesItself) {
     const auto before = rig.memory();
     g.draw_mode = kXor;
     g.pen_color = 15;
@@ -170,7 +170,7 @@ TEST_F(Screen, FrameBoxInXorKeepsItsCornersAndUndoesItself) {
     EXPECT_EQ(rig.memory(), before);
 }
 
-TEST_F(Screen, CharactersAreTheRomGlyphsOnACellOfTheFillColour) {
+TEST_F(Drawing, CharactersAreTheRomGlyphsOnACellOfTheFillColour) {
     g.pen_color = 15;
     g.fill_color = 4;
     g.set_cursor(3, 5);
@@ -186,7 +186,7 @@ TEST_F(Screen, CharactersAreTheRomGlyphsOnACellOfTheFillColour) {
     EXPECT_EQ(g.text_col, 5);
 }
 
-TEST_F(Screen, CharactersWithoutACellLeaveTheGroundBetweenTheirStrokes) {
+TEST_F(Drawing, CharactersWithoutACellLeaveTheGroundBetweenTheirStrokes) {
     g.fill_color = 2;
     g.fill_box(0, 0, 31, 15);
     g.pen_color = 15;
@@ -208,7 +208,7 @@ struct CursorCase {
     int next_col, next_row;
 };
 
-TEST_F(Screen, TheCursorWrapsAtColumn40AndRow24) {
+TEST_F(Drawing, TheCursorWrapsAtColumn40AndRow24) {
     const CursorCase cases[] = {
         {1, 2, 'x', 3, 2},   {38, 2, 'x', 40, 2},  {39, 2, 'x', 1, 4},   {40, 2, 'x', 1, 4},
         {39, 23, 'x', 1, 1}, {5, 23, '\n', 1, 1},  {5, 9, '\n', 1, 11},  {7, 9, '\r', 1, 9},
@@ -223,7 +223,7 @@ TEST_F(Screen, TheCursorWrapsAtColumn40AndRow24) {
     }
 }
 
-TEST_F(Screen, PictureShiftStopsTwoStepsSidewaysAndThreeUpOrDown) {
+TEST_F(Drawing, PictureShiftStopsTwoStepsSidewaysAndThreeUpOrDown) {
     // key, expected register value after each press (the last press of each run is refused)
     const struct {
         char key;
