@@ -7,7 +7,7 @@
 
 #include "host/duration.h"
 #include "host/errors.h"
-#include "host/keys.h"
+#include "host/key_names.h"
 #include "host/script.h"
 
 namespace host {

@@ -3,7 +3,7 @@
 
 #include "host/duration.h"
 #include "host/errors.h"
-#include "host/keys.h"
+#include "host/key_names.h"
 #include "host/output_file.h"
 #include "pc/clock.h"
 

@@ -5,7 +5,7 @@
 
 #include "host/duration.h"
 #include "host/errors.h"
-#include "host/keys.h"
+#include "host/key_names.h"
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/screen_text.h"

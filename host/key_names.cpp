@@ -1,5 +1,5 @@
 // Tables of key names and of the characters each key types.
-#include "host/keys.h"
+#include "host/key_names.h"
 
 #include <array>
 #include <cctype>
