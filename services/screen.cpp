@@ -88,24 +88,23 @@ void Screen::set_graphics_mode(ScreenMode mode) {
 void Screen::set_colors(int first, int second, int third) {
     ctx_.enter();
     pc::Machine& m = ctx_.machine;
-    std::uint8_t select = m.bios.read8(pc::bda::kColorSelect);
     if (graphics_) {
         if (!in_range(first, -1, 15) || !in_range(second, -1, 1) || third != -1)
             fail(ctx_, kIllegalFunctionCall);
-        if (first >= 0)
-            select = static_cast<std::uint8_t>((select & ~pc::color_bit::kBorderMask) | first);
-        if (second >= 0)
-            select = static_cast<std::uint8_t>((select & ~pc::color_bit::kPalette1) |
-                                               (second == 1 ? pc::color_bit::kPalette1 : 0));
-    } else {
-        if (!in_range(first, -1, 31) || !in_range(second, -1, 15) || !in_range(third, -1, 15))
-            fail(ctx_, kIllegalFunctionCall);
-        if (first >= 0) foreground_ = first;
-        if (second >= 0) background_ = second;
-        if (third < 0) return;
-        border_ = third;
-        select = static_cast<std::uint8_t>((select & ~pc::color_bit::kBorderMask) | border_);
+        // The BIOS background call takes bits 0-4: a background of 0-15 also clears the
+        // intensity bit the mode set left on, so colours 1-3 show their low-intensity forms.
+        if (first >= 0) m.video.set_background(static_cast<std::uint8_t>(first));
+        if (second >= 0) m.video.set_palette(second);
+        return;
     }
+    if (!in_range(first, -1, 31) || !in_range(second, -1, 15) || !in_range(third, -1, 15))
+        fail(ctx_, kIllegalFunctionCall);
+    if (first >= 0) foreground_ = first;
+    if (second >= 0) background_ = second;
+    if (third < 0) return;
+    border_ = third;
+    std::uint8_t select = m.bios.read8(pc::bda::kColorSelect);
+    select = static_cast<std::uint8_t>((select & ~pc::color_bit::kBorderMask) | border_);
     m.out(pc::port::kColorSelect, select);
     m.bios.write8(pc::bda::kColorSelect, select);
 }

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "pc/font.h"
+#include "pc/renderer.h"
 #include "services/errors.h"
 #include "services/screen.h"
 #include "text_fixture.h"
@@ -145,13 +147,43 @@ TEST_F(TextScreen, TextColoursAndBorder) {
     EXPECT_EQ(exit_status([&] { screen.set_colors(1, 1, 16); }), 1);
 }
 
-TEST_F(TextScreen, GraphicsBackgroundAndPalette) {
-    screen.set_graphics_mode(ScreenMode::Graphics);
-    screen.set_colors(8, 0);
-    EXPECT_EQ(machine.adapter.color_select() & 0x2F, 0x08);
-    screen.set_colors(-1, 1);
-    EXPECT_EQ(machine.adapter.color_select() & 0x2F, 0x28);
-    EXPECT_EQ(machine.bios.read8(pc::bda::kColorSelect), machine.adapter.color_select());
+// Graphics colours go through the BIOS background call: a background 0-15 also clears the
+// intensity bit that the mode set leaves on, so only a screen never given colours stays bright.
+TEST_F(TextScreen, GraphicsBackgroundPaletteAndIntensity) {
+    struct Call {
+        int background;  // -1 keeps
+        int palette;     // -1 keeps
+    };
+    struct Case {
+        std::vector<Call> calls;  // after the mode set
+        std::uint8_t select;      // colour-select register and its BIOS copy
+        int colours[4];           // RGBI colours shown for pixel colours 0-3
+    };
+    const Case cases[] = {
+        {{}, 0x30, {0, 11, 13, 15}},               // as the mode set leaves it
+        {{{0, 0}}, 0x00, {0, 2, 4, 6}},            // green, red, brown
+        {{{7, 0}}, 0x07, {7, 2, 4, 6}},            //
+        {{{8, 0}}, 0x08, {8, 2, 4, 6}},            //
+        {{{6, 0}}, 0x06, {6, 2, 4, 6}},            // colour 3 on a brown background vanishes
+        {{{0, 1}}, 0x20, {0, 3, 5, 7}},            // cyan, magenta, light grey
+        {{{15, 1}}, 0x2F, {15, 3, 5, 7}},          //
+        {{{-1, 0}}, 0x10, {0, 10, 12, 14}},        // palette alone keeps the intensity
+        {{{-1, 1}, {5, -1}}, 0x25, {5, 3, 5, 7}},  // background alone keeps the palette
+    };
+    for (const Case& c : cases) {
+        screen.set_graphics_mode(ScreenMode::Graphics);
+        for (int colour = 0; colour < 4; ++colour) ctx.set_pixel(colour, 0, colour);
+        for (const Call& call : c.calls) screen.set_colors(call.background, call.palette);
+        const std::string label = "case with select " + std::to_string(c.select);
+        EXPECT_EQ(int{machine.adapter.color_select()}, int{c.select}) << label;
+        EXPECT_EQ(int{machine.bios.read8(pc::bda::kColorSelect)}, int{c.select}) << label;
+        const pc::Picture p = pc::render_native(machine);
+        for (int colour = 0; colour < 4; ++colour) {
+            EXPECT_EQ(p.at(colour, 0),
+                      pc::kRgbiColours[static_cast<std::size_t>(c.colours[colour])])
+                << label << ", colour " << colour;
+        }
+    }
     EXPECT_EQ(exit_status([&] { screen.set_colors(16, 0); }), 1);
     EXPECT_EQ(exit_status([&] { screen.set_colors(0, 2); }), 1);
     EXPECT_EQ(exit_status([&] { screen.set_colors(0, 0, 0); }), 1);
