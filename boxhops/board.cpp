@@ -74,9 +74,9 @@ void Game::draw_pyramid() {
 }
 
 void Game::draw_cube(int x, int y) {
-    draw_chain(s_.draw, x, y, kCubeFrontAndTop);
-    draw_chain(s_.draw, x, y, kCubeLeftSide);
-    for (const Face& f : kCubeFaces) s_.draw.paint_region(x + f.dx, y + f.dy, f.colour, 3);
+    draw_chain(services_.draw, x, y, kCubeFrontAndTop);
+    draw_chain(services_.draw, x, y, kCubeLeftSide);
+    for (const Face& f : kCubeFaces) services_.draw.paint_region(x + f.dx, y + f.dy, f.colour, 3);
 }
 
 void Game::put_figure(const Image& image, const Placement& at, float col, float row) {
@@ -86,7 +86,7 @@ void Game::put_figure(const Image& image, const Placement& at, float col, float 
     const int top = std::max(y, 0);
     const int bottom = std::min(y + height, kScreenHeight);
     if (top == y && bottom == y + height) {
-        s_.draw.put_block(x, y, image);
+        services_.draw.put_block(x, y, image);
         return;
     }
     // Only the rows on the screen. The creature walks up to row 0 beside the top cube, and from
@@ -101,7 +101,7 @@ void Game::put_figure(const Image& image, const Placement& at, float col, float 
     clipped_[3] = static_cast<std::uint8_t>(rows >> 8);
     std::memcpy(clipped_.data() + 4, image.data() + 4 + (top - y) * row_bytes,
                 static_cast<std::size_t>(rows * row_bytes));
-    s_.draw.put_block(x, top, clipped_);
+    services_.draw.put_block(x, top, clipped_);
 }
 
 void Game::toggle_rock_and_creature() {
@@ -111,8 +111,8 @@ void Game::toggle_rock_and_creature() {
 
 void Game::fill_cube() {
     toggle_rock_and_creature();  // off the screen: they must neither stop the fill nor be painted
-    s_.draw.paint_region(to_pixel(kFillAt.x_factor * player_col + kFillAt.x_offset),
-                         to_pixel(kFillAt.y_factor * player_row + kFillAt.y_offset), 3, 3);
+    services_.draw.paint_region(to_pixel(kFillAt.x_factor * player_col + kFillAt.x_offset),
+                                to_pixel(kFillAt.y_factor * player_row + kFillAt.y_offset), 3, 3);
     filled_count = filled_count + 1;
     set_cell(player_row, player_col, kCellFilled);
     toggle_rock_and_creature();
@@ -121,7 +121,7 @@ void Game::fill_cube() {
 }
 
 void Game::show_status() {
-    auto& screen = s_.screen;
+    auto& screen = services_.screen;
     screen.locate(1, 1);
     const std::size_t used = kScoreLabel.size() + services::number_text(score).size();
     const std::string blanks(used < kScoreColumns ? kScoreColumns - used : 0, ' ');

@@ -92,7 +92,7 @@ int to_pixel(float v);
 
 class Game {
   public:
-    Game(pc::Machine& machine, services::Services& s);
+    Game(pc::Machine& machine, services::Services& services);
     Game(const Game&) = delete;
     Game& operator=(const Game&) = delete;
 
@@ -169,7 +169,7 @@ class Game {
     void set_cell(float row, float col, int v);
 
     pc::Machine& machine_;
-    services::Services& s_;
+    services::Services& services_;
     Image clipped_{};  // a figure's rows that lie on the screen, when not all of them do
 
     // Drawing and music strings that name the game's variables, joined once.

@@ -13,7 +13,7 @@ constexpr float kBottomRow = 6;
 }  // namespace
 
 float Game::random_turn() {
-    return std::floor(s_.random.random_number() * 3) - 1;
+    return std::floor(services_.random.random_number() * 3) - 1;
 }
 
 void Game::move_rock() {
@@ -23,7 +23,7 @@ void Game::move_rock() {
         rock_dcol = random_turn() * 0.5f;
         rock_drow = -0.5f;
         rock_apex_row = rock_row - 0.5f;
-        s_.music.play_music(kBounceNote);
+        services_.music.play_music(kBounceNote);
     }
     if (rock_dcol == 0) rock_dcol = -0.5f;
     if (rock_col == player_col && rock_row == player_row) {  // where the rock was, before it moves

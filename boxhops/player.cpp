@@ -48,7 +48,7 @@ void Game::move_player() {
     player_row = player_row + player_drow;
     if (whole(player_col) || whole(player_row)) player_dcol = player_drow = 0;
 
-    s_.music.play_music(whole(player_col) ? kLandingNote : kTakeOffNote);
+    services_.music.play_music(whole(player_col) ? kLandingNote : kTakeOffNote);
 
     const bool standing = whole(player_col) && whole(player_row);
     if (whole(player_col) && cell(player_row, player_col) == kCellUnfilled) {
@@ -92,7 +92,7 @@ void Game::ride_left_elevator() {
 }
 
 void Game::ride(const Ride& r) {
-    auto& draw = s_.draw;
+    auto& draw = services_.draw;
     draw.put_block(r.home_x, r.home_y, elevator_image);  // the elevator leaves its home
     for (int i = 0; i < kRideSteps; ++i) {
         ride_step = r.first + r.step * static_cast<float>(i);
@@ -104,7 +104,7 @@ void Game::ride(const Ride& r) {
         };
         place();
         note_octave = 6 - j;  // the notes rise with the elevator
-        s_.music.play_music(ride_notes_);
+        services_.music.play_music(ride_notes_);
         machine_.charge(pc::kWorkCosts.boxhops_step);  // the step's time, with the figures shown
         place();
     }
@@ -124,8 +124,8 @@ void Game::fall_off_edge() {
         player_drow = player_drow + 0.03f;
         put_figure(player_image, kPlayerAt, player_col, fall_row);
         note_octave = std::floor(7 - fall_row);
-        s_.music.play_music(fall_note_);
-        s_.music.play_music(kFallTick);
+        services_.music.play_music(fall_note_);
+        services_.music.play_music(kFallTick);
         put_figure(player_image, kPlayerAt, player_col, fall_row);
         if (fall_row > 6) {
             game_ended = 1;
@@ -139,7 +139,7 @@ void Game::player_hit() {
         const float shift = std::sin(static_cast<float>(j)) / 5;
         player_col = player_col + shift;
         draw_player();
-        s_.music.play_music(kHitNotes);
+        services_.music.play_music(kHitNotes);
         draw_player();
         player_col = player_col - shift;
     }

@@ -23,7 +23,7 @@ void Game::charge_ride() {
 }
 
 void Game::level_complete() {
-    auto& screen = s_.screen;
+    auto& screen = services_.screen;
     screen.clear_screen();
     // The screen fills from the middle in growing boxes of colour 3, then clears the same way,
     // with the background and palette changing at every step and two notes rising each time.
@@ -32,13 +32,13 @@ void Game::level_complete() {
         int h = 10;
         for (int n = 1; n <= kFlashSteps; ++n) {
             machine_.charge(pc::kWorkCosts.boxhops_step);
-            s_.draw.draw_line(150 - w, 100 - h, 150 + w, 100 + h, colour,
-                              services::LineKind::FilledBox);
+            services_.draw.draw_line(150 - w, 100 - h, 150 + w, 100 + h, colour,
+                                     services::LineKind::FilledBox);
             w += 10;
             h += 8;
             const int b = std::min(n, kMaxBackground);
             note_octave = static_cast<float>(n) / 3;
-            s_.music.play_music(level_notes_);
+            services_.music.play_music(level_notes_);
             screen.set_colors(b, n % 2);
         }
     }
@@ -53,7 +53,7 @@ void Game::level_complete() {
 }
 
 Phase Game::end_of_game() {
-    auto& screen = s_.screen;
+    auto& screen = services_.screen;
     screen.clear_screen();
     screen.locate(4, 9);
     screen.print_text({"HIGH SCORE:", high_score});
@@ -66,7 +66,7 @@ Phase Game::end_of_game() {
     screen.locate(18, 4);
     screen.print_text({"DO YOU WISH TO PLAY AGAIN (Y/N)?"});
     for (;;) {
-        const std::string answer = s_.keys.read_key();
+        const std::string answer = services_.keys.read_key();
         // As a hop does, each key read switches Caps Lock on again, so that one switched off since
         // the last hop costs a single ignored key, not every later "y" or "n".
         if (!answer.empty()) force_caps_lock();

@@ -58,8 +58,9 @@ int to_pixel(float v) {
     return static_cast<int>(std::lround(v));
 }
 
-Game::Game(pc::Machine& machine, services::Services& s) : machine_(machine), s_(s) {
-    auto& vars = s_.vars;
+Game::Game(pc::Machine& machine, services::Services& services)
+    : machine_(machine), services_(services) {
+    auto& vars = services_.vars;
     player_legend_ = "C1 BM 150,20 X" + vars.ref(player_shape);
     creature_legend_ = "C2 BM 155,50 X" + vars.ref(creature_shape);
     ride_notes_ = "MB L32 O=" + vars.ref(note_octave) + "GF";
@@ -101,7 +102,7 @@ void Game::start_up() {
     creature_speed = 0.25f;
     level = 1;
     high_score = 0;
-    s_.random.seed_random(0);  // the same sequence in every run
+    services_.random.seed_random(0);  // the same sequence in every run
     force_caps_lock();
     player_shape = kPlayerShape;
     creature_shape = kCreatureShape;
@@ -116,12 +117,12 @@ void Game::flush_typeahead() {
 }
 
 void Game::wait_any_key() {
-    while (s_.keys.read_key().empty()) {
+    while (services_.keys.read_key().empty()) {
     }
 }
 
 void Game::title_screen() {
-    auto& screen = s_.screen;
+    auto& screen = services_.screen;
     screen.set_graphics_mode(ScreenMode::Text40);
     screen.set_colors(7, 0, 0);
     screen.clear_screen();
@@ -136,18 +137,18 @@ void Game::title_screen() {
 }
 
 void Game::legend_screen() {
-    auto& screen = s_.screen;
-    auto& draw = s_.draw;
+    auto& screen = services_.screen;
+    auto& draw = services_.draw;
     screen.set_graphics_mode(ScreenMode::Graphics);
     screen.clear_screen();
 
     screen.locate(4, 10);
     screen.print_text({"PLAYER: "});
-    s_.shapes.draw_shape(player_legend_);
+    services_.shapes.draw_shape(player_legend_);
 
     screen.locate(8, 10);
     screen.print_text({"CREATURE:"});
-    s_.shapes.draw_shape(creature_legend_);
+    services_.shapes.draw_shape(creature_legend_);
 
     screen.locate(12, 10);
     screen.print_text({"ROCK: "});
@@ -176,7 +177,7 @@ void Game::legend_screen() {
 }
 
 void Game::start_game() {
-    s_.screen.clear_screen();
+    services_.screen.clear_screen();
     load_board();
     draw_pyramid();
 
@@ -198,8 +199,8 @@ void Game::start_game() {
     put_figure(creature_image, kCreatureAt, creature_col, creature_row);
 
     right_elevator_col = 11;
-    s_.draw.put_block(to_pixel(15 * right_elevator_col + 56), kHomeY, elevator_image);
-    s_.draw.put_block(kLeftHomeX, kHomeY, elevator_image);
+    services_.draw.put_block(to_pixel(15 * right_elevator_col + 56), kHomeY, elevator_image);
+    services_.draw.put_block(kLeftHomeX, kHomeY, elevator_image);
 
     flush_typeahead();
 }
@@ -220,7 +221,7 @@ Phase Game::frame() {
     if (filled_count == kCubes) return Phase::LevelComplete;
     if (whole(player_col) && whole(player_row)) {
         show_status();
-        key = s_.keys.read_key();
+        key = services_.keys.read_key();
         if (!key.empty()) {
             move_player();
             if (game_ended == 1) return Phase::EndOfGame;

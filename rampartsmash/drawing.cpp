@@ -53,8 +53,8 @@ std::uint16_t cell_word(int colour) {
 }  // namespace
 
 void Game::write_crtc(int reg, int value) {
-    machine.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(reg));
-    machine.out(pc::port::kCrtcData, static_cast<std::uint8_t>(value));
+    machine_.out(pc::port::kCrtcIndex, static_cast<std::uint8_t>(reg));
+    machine_.out(pc::port::kCrtcData, static_cast<std::uint8_t>(value));
 }
 
 void Game::enter_block_mode(int border) {
@@ -62,32 +62,32 @@ void Game::enter_block_mode(int border) {
     last_x = 0;
     last_y = 0;
     wait_retrace();
-    machine.out(pc::port::kModeControl, kModeVideoOff);
+    machine_.out(pc::port::kModeControl, kModeVideoOff);
     for (const CrtcValue& r : kBlockModeCrtc) write_crtc(r.reg, r.value);
     const std::uint16_t w = cell_word(fill_color);
     for (int i = 0; i < 8000; ++i)
-        machine.poke16(kVideoSegment, static_cast<std::uint16_t>(2 * i), w);
+        machine_.poke16(kVideoSegment, static_cast<std::uint16_t>(2 * i), w);
     wait_retrace();
-    machine.out(pc::port::kModeControl, kModeBlockText);
-    machine.out(pc::port::kColorSelect, static_cast<std::uint8_t>(border));
+    machine_.out(pc::port::kModeControl, kModeBlockText);
+    machine_.out(pc::port::kColorSelect, static_cast<std::uint8_t>(border));
 }
 
 bool Game::is_monochrome() {
-    return (machine.peek16(kBiosSegment, pc::bda::kEquipment) & 0x30) == 0x30;
+    return (machine_.peek16(kBiosSegment, pc::bda::kEquipment) & 0x30) == 0x30;
 }
 
 void Game::wait_retrace() {
-    while (machine.in(pc::port::kStatus)&pc::status_bit::kVerticalRetrace) {
+    while (machine_.in(pc::port::kStatus)&pc::status_bit::kVerticalRetrace) {
     }
-    while (!(machine.in(pc::port::kStatus)&pc::status_bit::kVerticalRetrace)) {
+    while (!(machine_.in(pc::port::kStatus)&pc::status_bit::kVerticalRetrace)) {
     }
 }
 
 // Video memory is touched only while the display is blanked, which keeps the picture clean.
 void Game::wait_blank() {
-    std::uint8_t s = machine.in(pc::port::kStatus);
-    if (s & pc::status_bit::kDisplayDisabled) s = machine.in(pc::port::kStatus);
-    while (!(s & pc::status_bit::kDisplayDisabled)) s = machine.in(pc::port::kStatus);
+    std::uint8_t s = machine_.in(pc::port::kStatus);
+    if (s & pc::status_bit::kDisplayDisabled) s = machine_.in(pc::port::kStatus);
+    while (!(s & pc::status_bit::kDisplayDisabled)) s = machine_.in(pc::port::kStatus);
 }
 
 int Game::put_pixel(int x, int y) {
@@ -100,11 +100,11 @@ int Game::put_pixel(int x, int y) {
     const int mask = 0x0F << shift;
     const int bits = ((pen_color & 15) << shift);
     wait_blank();
-    const int old = machine.peek(kVideoSegment, addr);
+    const int old = machine_.peek(kVideoSegment, addr);
     if (draw_mode != kRead) {
         const int v = draw_mode == kSet ? ((old & ~mask) | bits) : (old ^ bits);
         wait_blank();
-        machine.poke(kVideoSegment, addr, static_cast<std::uint8_t>(v));
+        machine_.poke(kVideoSegment, addr, static_cast<std::uint8_t>(v));
     }
     return (old & mask) >> shift;
 }
@@ -178,10 +178,11 @@ void Game::fill_box(int x1, int y1, int x2, int y2) {
                 const auto at = static_cast<std::uint16_t>(y * kRowBytes + x1 + 2 * c);
                 if (xor_mode) {
                     const auto a = static_cast<std::uint16_t>(at + 1);
-                    machine.poke(kVideoSegment, a,
-                                 static_cast<std::uint8_t>(machine.peek(kVideoSegment, a) ^ attr));
+                    machine_.poke(
+                        kVideoSegment, a,
+                        static_cast<std::uint8_t>(machine_.peek(kVideoSegment, a) ^ attr));
                 } else {
-                    machine.poke16(kVideoSegment, at, w);
+                    machine_.poke16(kVideoSegment, at, w);
                 }
             }
         }
@@ -212,7 +213,7 @@ void Game::put_char(std::uint8_t c) {
     if (fill_color >= 0) fill_box(px, py, px + 7, py + 7);
     for (int i = 0; i < 8; ++i) {
         const auto offset = static_cast<std::uint16_t>(pc::kFontOffset + 8 * c + i);
-        const std::uint8_t bits = machine.peek(pc::kFontSegment, offset);
+        const std::uint8_t bits = machine_.peek(pc::kFontSegment, offset);
         for (int j = 0; j < 8; ++j) {
             if (bits & (0x80 >> j)) put_pixel(px + j, py + i);
         }

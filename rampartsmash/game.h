@@ -33,7 +33,7 @@ enum class Contact { Fly, Serve, GameEnded };
 
 class Game {
   public:
-    explicit Game(pc::Machine& m) : machine(m) {}
+    explicit Game(pc::Machine& machine) : machine_(machine) {}
 
     // The main routine: menu, games one after another; returns only on a monochrome adapter,
     // and otherwise ends through quit_game (pc::ProgramExit).
@@ -121,7 +121,6 @@ class Game {
     void game_over();
     int level_number() const;
 
-    pc::Machine& machine;
     Lcg32 rng;
     // Set by game_over when N asked for a new game: the play loop unwinds to the main routine.
     bool game_ended = false;
@@ -169,6 +168,9 @@ class Game {
     word bonus_state = 0;
     word bonus_row = 0;
     word bonus_col = 0;
+
+  private:
+    pc::Machine& machine_;
 };
 
 }  // namespace rampartsmash

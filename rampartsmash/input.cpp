@@ -8,12 +8,12 @@ constexpr std::uint16_t kBiosSegment = 0x0040;
 }  // namespace
 
 void Game::flush_keyboard() {
-    machine.poke16(kBiosSegment, pc::bda::kKbdTail,
-                   machine.peek16(kBiosSegment, pc::bda::kKbdHead));
+    machine_.poke16(kBiosSegment, pc::bda::kKbdTail,
+                    machine_.peek16(kBiosSegment, pc::bda::kKbdHead));
 }
 
 std::uint8_t Game::poll_key() {
-    const int c = machine.dos.direct_input();
+    const int c = machine_.dos.direct_input();
     kept_key = c < 0 ? 0 : static_cast<std::uint8_t>(c);
     return kept_key;
 }
@@ -24,7 +24,7 @@ std::uint8_t Game::wait_key() {
         kept_key = 0;
         return k;
     }
-    return machine.dos.wait_input();
+    return machine_.dos.wait_input();
 }
 
 }  // namespace rampartsmash

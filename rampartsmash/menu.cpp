@@ -17,7 +17,7 @@ void Game::run() {
         polled_key = 0;
         seed_random();
         if (is_monochrome()) {
-            for (char c : kMonochromeMessage) machine.dos.write_char(c);
+            for (char c : kMonochromeMessage) machine_.dos.write_char(c);
             return;
         }
         setup_playfield();
@@ -26,7 +26,7 @@ void Game::run() {
 }
 
 void Game::seed_random() {
-    const pc::TimeOfDay t = machine.dos.get_time();
+    const pc::TimeOfDay t = machine_.dos.get_time();
     const auto seconds = static_cast<std::uint32_t>(t.hours * 3600 + t.minutes * 60 + t.seconds);
     rng.seed(seconds / 4);
 }
@@ -35,9 +35,9 @@ void Game::setup_playfield() {
     wall_no = 1;
     ball_no = 0;
     fill_color = back_color;
-    bios_mode_copy = static_cast<word>(machine.peek16(kBiosSegment, pc::bda::kModeControl));
+    bios_mode_copy = static_cast<word>(machine_.peek16(kBiosSegment, pc::bda::kModeControl));
     // Keep the BIOS's record of the mode-control register in step with the hardware.
-    machine.poke(kBiosSegment, pc::bda::kModeControl, kBlockModeControl);
+    machine_.poke(kBiosSegment, pc::bda::kModeControl, kBlockModeControl);
     if (in_menu) enter_block_mode(kBorderBrown);
     while (in_menu) main_menu();
     draw_playfield();
@@ -98,13 +98,13 @@ void Game::main_menu() {
 }
 
 void Game::quit_game() {
-    machine.poke(kBiosSegment, pc::bda::kModeControl,
-                 static_cast<std::uint8_t>(bios_mode_copy & 0xFF));
+    machine_.poke(kBiosSegment, pc::bda::kModeControl,
+                  static_cast<std::uint8_t>(bios_mode_copy & 0xFF));
     // The BIOS still reports the width in force before the game took over the adapter.
-    const pc::VideoModeInfo mode = machine.video.current_mode();
-    machine.video.set_mode(mode.columns == 40 ? 1 : 3);
-    machine.video.select_page(0);
-    machine.dos.exit(0);
+    const pc::VideoModeInfo mode = machine_.video.current_mode();
+    machine_.video.set_mode(mode.columns == 40 ? 1 : 3);
+    machine_.video.select_page(0);
+    machine_.dos.exit(0);
 }
 
 }  // namespace rampartsmash

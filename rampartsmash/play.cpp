@@ -144,10 +144,10 @@ void Game::draw_paddle() {
 
 void Game::move_paddle() {
     // Num Lock off, so that the keypad's Ins always acts as Ins.
-    const std::uint8_t flags = machine.peek(kBiosSegment, pc::bda::kKbdFlags);
-    machine.poke(kBiosSegment, pc::bda::kKbdFlags,
-                 static_cast<std::uint8_t>(flags & ~pc::kbd_flag::kNumLock));
-    const std::uint8_t held = machine.peek(kBiosSegment, pc::bda::kKbdFlags2) &
+    const std::uint8_t flags = machine_.peek(kBiosSegment, pc::bda::kKbdFlags);
+    machine_.poke(kBiosSegment, pc::bda::kKbdFlags,
+                  static_cast<std::uint8_t>(flags & ~pc::kbd_flag::kNumLock));
+    const std::uint8_t held = machine_.peek(kBiosSegment, pc::bda::kKbdFlags2) &
                               (pc::kbd_flag2::kInsHeld | pc::kbd_flag2::kCapsLockHeld);
     int step = 0;
     if (held == pc::kbd_flag2::kInsHeld) step = 1;

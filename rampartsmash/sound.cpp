@@ -13,8 +13,8 @@ constexpr std::uint8_t kSpeakerBits = 0x03;         // timer-2 gate and speaker 
 }  // namespace
 
 void Game::speaker_off() {
-    const std::uint8_t v = machine.in(pc::port::kSystemControl);
-    machine.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v & ~kSpeakerBits));
+    const std::uint8_t v = machine_.in(pc::port::kSystemControl);
+    machine_.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v & ~kSpeakerBits));
 }
 
 void Game::play_tone(int f, int d) {
@@ -30,19 +30,19 @@ void Game::play_tone(int f, int d) {
     }
     if (f < 20) return;
     const std::uint32_t divisor = kTimerInputHz / static_cast<std::uint32_t>(f);
-    machine.out(pc::port::kTimerControl, kChannel2SquareWave);
-    machine.out(pc::port::kTimerChannel2, static_cast<std::uint8_t>(divisor & 0xFF));
-    machine.out(pc::port::kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
-    const std::uint8_t v = machine.in(pc::port::kSystemControl);
-    machine.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v | kSpeakerBits));
+    machine_.out(pc::port::kTimerControl, kChannel2SquareWave);
+    machine_.out(pc::port::kTimerChannel2, static_cast<std::uint8_t>(divisor & 0xFF));
+    machine_.out(pc::port::kTimerChannel2, static_cast<std::uint8_t>(divisor >> 8));
+    const std::uint8_t v = machine_.in(pc::port::kSystemControl);
+    machine_.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v | kSpeakerBits));
     if (d < 0) return;
     busy_delay(d);
-    machine.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v & ~kSpeakerBits));
+    machine_.out(pc::port::kSystemControl, static_cast<std::uint8_t>(v & ~kSpeakerBits));
 }
 
 void Game::busy_delay(int n) {
     if (n < 0) return;
-    machine.advance(static_cast<std::uint64_t>(n + 1) * kClocksPerDelayUnit);
+    machine_.advance(static_cast<std::uint64_t>(n + 1) * kClocksPerDelayUnit);
 }
 
 void Game::wall_blip(int x) {

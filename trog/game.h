@@ -170,7 +170,7 @@ class Game {
 
   private:
     pc::Machine& machine_;
-    services::Services& sv_;
+    services::Services& services_;
 };
 
 }  // namespace trog

@@ -82,7 +82,7 @@ void Game::move_ape() {
 
 void Game::move_barrels() {
     for (int i = 1; i < kSlots; ++i) {
-        sv_.keys.check_point();
+        services_.keys.check_point();
         const std::size_t s = at(i);
         if (barrel_y[s] == 0) continue;
         if (barrel_y[s] == -1) {  // just released by the ape
@@ -113,8 +113,8 @@ void Game::move_barrels() {
             continue;
         }
         barrel_x[s] = barrel_x[s] + barrel_dx[s];
-        const float draw = sv_.random.random_number();
-        sv_.keys.check_point();
+        const float draw = services_.random.random_number();
+        services_.keys.check_point();
         bool going_down = false;
         if (!(barrel_level[s] == 1 || draw > kLadderChance)) {
             going_down = onto_ladder(barrel_x[s], ladder_down_a[level], ladder_down_b[level]);
@@ -163,7 +163,7 @@ void Game::launch_fire_ball(int i) {
         fire_level[s] = 1;
         fire_dx[s] = 4;
         fire_mode[s] = 0;
-        const float draw = sv_.random.random_number();
+        const float draw = services_.random.random_number();
         if (!(draw > kFloorStartChance) &&
             (player_level == 0 || (player_level == 1 && climb_state == 1))) {
             fire_x[s] = 24;
@@ -207,8 +207,8 @@ void Game::move_climbing_fire_ball(int i) {
     }
     fire_x[s] = fire_x[s] + fire_dx[s];
     const auto level = at(fire_level[s]);
-    const float draw = sv_.random.random_number();
-    sv_.keys.check_point();
+    const float draw = services_.random.random_number();
+    services_.keys.check_point();
     bool going_up = false;
     if (!(fire_level[s] == 4 || draw > kLadderChance)) {
         going_up = onto_ladder(fire_x[s], ladder_up_a[level], ladder_up_b[level]);
@@ -236,7 +236,7 @@ void Game::move_climbing_fire_ball(int i) {
 
 void Game::move_fire_balls() {
     for (int i = 1; i < kSlots; ++i) {
-        sv_.keys.check_point();
+        services_.keys.check_point();
         if (fire_y[at(i)] == 0) continue;
         if (fire_y[at(i)] == -1)
             launch_fire_ball(i);

@@ -50,8 +50,8 @@ void Game::build_playfield() {
 
     // The oil drum at the bottom left, with its flames.
     box(0, 178, 23, 199, 3);
-    sv_.screen.locate(24, 1);
-    sv_.screen.print_text({"OIL"});
+    services_.screen.locate(24, 1);
+    services_.screen.print_text({"OIL"});
     shapes({"s4c2bm1,177", "u1r2u2r2u3r2u4r2d3r2u2r2d3", "r3u1r2d3r2d2r2d2r1d1l22"});
     paint_from_pen(5, -1, 2);
 

@@ -22,7 +22,8 @@ constexpr std::uint64_t kPollClocks = pc::kClocksPerTick / 16;
 const std::string kBlankLine(38, ' ');
 }  // namespace
 
-Game::Game(pc::Machine& machine, services::Services& services) : machine_(machine), sv_(services) {}
+Game::Game(pc::Machine& machine, services::Services& services)
+    : machine_(machine), services_(services) {}
 
 // The states of a run follow one another in this loop, so a new game or the next stage never
 // nests inside the previous one.
@@ -42,44 +43,44 @@ void Game::run() {
 }
 
 void Game::print_at(int row, int column, std::string_view text, End end) {
-    sv_.screen.locate(row, column);
-    sv_.screen.print_text({text}, end);
+    services_.screen.locate(row, column);
+    services_.screen.print_text({text}, end);
 }
 
 void Game::set_video_mode_sequence(std::initializer_list<ScreenMode> modes) {
-    for (ScreenMode mode : modes) sv_.screen.set_graphics_mode(mode);
+    for (ScreenMode mode : modes) services_.screen.set_graphics_mode(mode);
 }
 
 void Game::start_program() {
-    sv_.random.seed_random(machine_.dos.get_time().seconds);
-    for (int key = 1; key <= 10; ++key) sv_.screen.set_key_text(key, "");
+    services_.random.seed_random(machine_.dos.get_time().seconds);
+    for (int key = 1; key <= 10; ++key) services_.screen.set_key_text(key, "");
 
     sound_switch = 1;
     background_colour = 0;
     bind_function_keys();
 
-    sv_.screen.show_key_line(false);
-    sv_.screen.clear_screen();
+    services_.screen.show_key_line(false);
+    services_.screen.clear_screen();
     colour_adapter_at_start = 0;
     if (machine_.peek(kBiosSegment, kCrtPortByte) == kColourCrtPort) {
         colour_adapter_at_start = 1;
     } else {
         // Make the colour adapter the active display: 40-column colour as the initial video mode.
-        sv_.screen.set_cursor(false);
+        services_.screen.set_cursor(false);
         const std::uint8_t equipment = machine_.peek(0, kEquipmentByte);
         machine_.poke(0, kEquipmentByte, static_cast<std::uint8_t>((equipment & 0xCF) | 0x10));
     }
     // Programs the colour adapter afresh through every mode.
     set_video_mode_sequence(
         {ScreenMode::Graphics, ScreenMode::Text, ScreenMode::Text80, ScreenMode::Text40});
-    sv_.screen.set_cursor(true, 6, 7);
-    sv_.screen.set_graphics_mode(ScreenMode::Graphics);
+    services_.screen.set_cursor(true, 6, 7);
+    services_.screen.set_graphics_mode(ScreenMode::Graphics);
     // Horizontal sync position 44: moves the picture sideways on the monitor.
     machine_.out(pc::port::kCrtcIndex, pc::crtc::kHorizontalSync);
     machine_.out(pc::port::kCrtcData, 0x2C);
-    sv_.screen.show_key_line(false);
-    sv_.screen.set_colors(7, 0);
-    sv_.screen.clear_screen();
+    services_.screen.show_key_line(false);
+    services_.screen.set_colors(7, 0);
+    services_.screen.clear_screen();
 
     make_sprites();
 
@@ -90,15 +91,15 @@ void Game::start_program() {
 
 // F3, F5, F7 and F9 work on every screen for the whole run.
 void Game::bind_function_keys() {
-    sv_.keys.bind_trap(3, [this] { toggle_sound(); });
-    sv_.keys.bind_trap(5, [this] { set_background(0); });
-    sv_.keys.bind_trap(7, [this] { set_background(8); });
-    sv_.keys.bind_trap(9, [this] { set_background(7); });
-    for (int key : {3, 5, 7, 9}) sv_.keys.trap_key(key, Trap::On);
+    services_.keys.bind_trap(3, [this] { toggle_sound(); });
+    services_.keys.bind_trap(5, [this] { set_background(0); });
+    services_.keys.bind_trap(7, [this] { set_background(8); });
+    services_.keys.bind_trap(9, [this] { set_background(7); });
+    for (int key : {3, 5, 7, 9}) services_.keys.trap_key(key, Trap::On);
 }
 
 void Game::wait_for_key() {
-    while (sv_.keys.read_key().empty()) machine_.idle();
+    while (services_.keys.read_key().empty()) machine_.idle();
 }
 
 void Game::print_keyboard_text() {
@@ -116,8 +117,8 @@ void Game::print_control_text() {
 }
 
 void Game::show_rules() {
-    sv_.screen.set_colors(0, 1);
-    sv_.screen.clear_screen();
+    services_.screen.set_colors(0, 1);
+    services_.screen.clear_screen();
     box(0, 0, 319, 199, 2);
     box(7, 7, 312, 192, 0);
     static constexpr std::array<std::string_view, 6> kRules{
@@ -143,8 +144,8 @@ void Game::show_rules() {
 
 void Game::ask_joystick() {
     for (;;) {
-        sv_.screen.locate(13, 2);
-        answer = sv_.keys.input_line("Are you using a joystick (yes/no)");
+        services_.screen.locate(13, 2);
+        answer = services_.keys.input_line("Are you using a joystick (yes/no)");
         const char c = answer.empty() ? '\0' : answer[0];
         if (c == 'Y' || c == 'y') {
             use_joystick = 1;
@@ -156,7 +157,7 @@ void Game::ask_joystick() {
             print_keyboard_text();
             return;
         }
-        sv_.music.beep();
+        services_.music.beep();
     }
 }
 
@@ -165,38 +166,38 @@ void Game::ask_speed() {
         print_at(23, 3, "Enter a number from 1 (fast) to");
         print_at(24, 3,
                  "5 (slow) to begin the game           ");  // the blanks wipe an earlier answer
-        sv_.screen.locate(24, 30);
-        answer = sv_.keys.input_line("", true);
+        services_.screen.locate(24, 30);
+        answer = services_.keys.input_line("", true);
         const double typed = std::round(services::number_value(answer));
         if (typed >= 1 && typed <= 5) {
             speed = static_cast<std::int16_t>(typed) - 1;
             return;
         }
-        sv_.music.beep();
+        services_.music.beep();
     }
 }
 
 void Game::wait_for_trigger(bool down) {
-    while ((sv_.stick.read_trigger(1) != 0) != down) machine_.idle();
+    while ((services_.stick.read_trigger(1) != 0) != down) machine_.idle();
 }
 
 void Game::calibrate_stick() {
     print_at(13, 2, kBlankLine);
     print_at(13, 2, "Put the joystick in the center and");
     print_at(14, 2, "push the button on the joystick.");
-    sv_.music.beep();
-    sv_.stick.enable_trigger();
+    services_.music.beep();
+    services_.stick.enable_trigger();
     wait_for_trigger(true);
     // The centre is the last reading taken while the button was still down.
     for (;;) {
-        stick_centre = static_cast<std::int16_t>(sv_.stick.read_stick(0));
-        if (sv_.stick.read_trigger(1) == 0) break;
+        stick_centre = static_cast<std::int16_t>(services_.stick.read_stick(0));
+        if (services_.stick.read_trigger(1) == 0) break;
         machine_.idle();
     }
     print_at(13, 2, "Move the joystick all the way left,");
-    sv_.music.beep();
+    services_.music.beep();
     wait_for_trigger(true);
-    stick_threshold = static_cast<std::int16_t>(sv_.stick.read_stick(0));
+    stick_threshold = static_cast<std::int16_t>(services_.stick.read_stick(0));
     stick_threshold =
         static_cast<std::int16_t>(std::round(std::abs((stick_centre - stick_threshold) * 0.25)));
     print_at(13, 2, kBlankLine);
@@ -204,8 +205,8 @@ void Game::calibrate_stick() {
 }
 
 void Game::setup_stage_one() {
-    sv_.screen.clear_screen();
-    sv_.screen.set_colors(background_colour, 0);
+    services_.screen.clear_screen();
+    services_.screen.set_colors(background_colour, 0);
     floor_right_limit = 289;
     fire_exit_x = 293;
     img_ape_load = img_ape_barrel;
@@ -227,11 +228,11 @@ void Game::setup_stage_one() {
 }
 
 void Game::bind_movement_keys() {
-    sv_.keys.bind_trap(1, [this] { jump_key(); });
-    sv_.keys.bind_trap(services::kTrapLeft, [this] { walk_left(); });
-    sv_.keys.bind_trap(services::kTrapUp, [this] { climb_up(); });
-    sv_.keys.bind_trap(services::kTrapRight, [this] { walk_right(); });
-    sv_.keys.bind_trap(services::kTrapDown, [this] { climb_down(); });
+    services_.keys.bind_trap(1, [this] { jump_key(); });
+    services_.keys.bind_trap(services::kTrapLeft, [this] { walk_left(); });
+    services_.keys.bind_trap(services::kTrapUp, [this] { climb_up(); });
+    services_.keys.bind_trap(services::kTrapRight, [this] { walk_right(); });
+    services_.keys.bind_trap(services::kTrapDown, [this] { climb_down(); });
 }
 
 void Game::start_stage() {
@@ -246,19 +247,19 @@ void Game::start_stage() {
     if (use_joystick == 0)
         bind_movement_keys();  // their traps stay off until the first step switches them on
     else
-        sv_.stick.enable_trigger();
+        services_.stick.enable_trigger();
 }
 
 void Game::movement_traps(Trap state) {
     for (int key :
          {services::kTrapLeft, services::kTrapUp, services::kTrapRight, services::kTrapDown, 1})
-        sv_.keys.trap_key(key, state);
+        services_.keys.trap_key(key, state);
 }
 
 void Game::read_joystick() {
-    int x = sv_.stick.read_stick(0);
-    int y = sv_.stick.read_stick(1);
-    const int button = sv_.stick.read_trigger(1);
+    int x = services_.stick.read_stick(0);
+    int y = services_.stick.read_stick(1);
+    const int button = services_.stick.read_trigger(1);
     if (button != 0) {
         jump_key();
         if (jumping != 0) return;
@@ -281,7 +282,7 @@ void Game::main_loop() {
         if (in_control) {
             if (keyboard) {
                 movement_traps(Trap::On);
-                sv_.keys.check_point();  // events held since the last step arrive here
+                services_.keys.check_point();  // events held since the last step arrive here
             }
             if (jumping != 0)
                 jump_step();
@@ -323,24 +324,24 @@ void Game::toggle_sound() {
 
 void Game::set_background(int colour) {
     background_colour = static_cast<std::int16_t>(colour);
-    sv_.screen.set_colors(colour, 0);
+    services_.screen.set_colors(colour, 0);
 }
 
 void Game::quit_program() {
-    sv_.screen.show_key_line(false);
+    services_.screen.show_key_line(false);
     if (colour_adapter_at_start == 1) {
-        sv_.screen.set_colors(7, 0);
+        services_.screen.set_colors(7, 0);
         return;
     }
     // Back to the monochrome adapter that was active at start.
-    sv_.screen.set_colors(0, 0);
-    sv_.screen.clear_screen();
-    sv_.screen.set_cursor(false);
+    services_.screen.set_colors(0, 0);
+    services_.screen.clear_screen();
+    services_.screen.set_cursor(false);
     const std::uint8_t equipment = machine_.peek(0, kEquipmentByte);
     machine_.poke(0, kEquipmentByte, static_cast<std::uint8_t>(equipment | 0x30));
     set_video_mode_sequence(
         {ScreenMode::Graphics, ScreenMode::Text, ScreenMode::Text40, ScreenMode::Text80});
-    sv_.screen.set_cursor(true, 12, 13);
+    services_.screen.set_cursor(true, 12, 13);
 }
 
 }  // namespace trog

@@ -6,33 +6,33 @@ namespace trog {
 using services::BlockAction;
 
 void Game::shapes(std::initializer_list<std::string_view> strings) {
-    for (std::string_view s : strings) sv_.shapes.draw_shape(s);
+    for (std::string_view s : strings) services_.shapes.draw_shape(s);
 }
 
 // Fills from the pen plus (dx, dy) up to the border of the same colour.
 void Game::paint_from_pen(int dx, int dy, int colour) {
-    sv_.draw.paint_region(dx, dy, colour, colour, true);
+    services_.draw.paint_region(dx, dy, colour, colour, true);
 }
 
 // Each figure ends with its capture. The statements that draw a figure take their time, so the
 // title picture builds up figure by figure.
 void Game::capture(int x1, int y1, int x2, int y2, Image& image) {
-    sv_.draw.capture_block(x1, y1, x2, y2, image);
+    services_.draw.capture_block(x1, y1, x2, y2, image);
     machine_.charge(pc::kWorkCosts.trog_figure);
 }
 
 void Game::put(int x, int y, const Image& image, BlockAction action) {
-    sv_.draw.put_block(x, y, image, action);
+    services_.draw.put_block(x, y, image, action);
 }
 
 void Game::box(int x1, int y1, int x2, int y2, int colour) {
-    sv_.draw.draw_line(x1, y1, x2, y2, colour, services::LineKind::FilledBox);
+    services_.draw.draw_line(x1, y1, x2, y2, colour, services::LineKind::FilledBox);
 }
 
 // The lower half of a circle with a flame above it; the flame's outline runs from the arc's left
 // end over the top to its right end, since the pen starts at the circle's centre.
 void Game::draw_fire_ball(int cx, int cy) {
-    sv_.draw.draw_circle(cx, cy, 6, 2, 3.14, 0.0);
+    services_.draw.draw_circle(cx, cy, 6, 2, 3.14, 0.0);
     shapes({"s4c2bl6u2r1u2r2u2r2u3", "r2d3r2d2r2d2r1d2"});
     paint_from_pen(-2, 0, 2);
 }
@@ -41,11 +41,11 @@ void Game::draw_fire_ball(int cx, int cy) {
 // from earlier ones, so the order matters.
 void Game::make_sprites() {
     shapes({"s12c3bm140,120", "u2e1u2g3u1e3r1h1e1r1f1g1r1", "f3d1h3d2f1d2l1u1h1l1g1d1l1"});
-    sv_.draw.paint_region(141, 119, 3, 3);
+    services_.draw.paint_region(141, 119, 3, 3);
     capture(131, 93, 164, 123, img_ape);
 
     shapes({"s10c3bm80,120", "u3u2g2u1e2r1h1e1r1f1g1r1", "f2d1h2d2d3l1u2l1d2l1"});
-    sv_.draw.paint_region(81, 119, 3, 3);
+    services_.draw.paint_region(81, 119, 3, 3);
     capture(73, 101, 93, 120, img_walker);
 
     shapes({"s10c3bm12,118", "u1r3u2l2u1r3h1e1r1f1g1r3", "d1l2d2r3d1l8"});
@@ -53,7 +53,7 @@ void Game::make_sprites() {
     capture(12, 105, 32, 118, img_jumper);
 
     shapes({"s10c3bm205,120", "u1l2e3l1d1l1u2e1r1h1e1r1f1g1r1", "f1d2l1u1l1f3l2d1l1u1l1d1l1"});
-    sv_.draw.paint_region(206, 119, 2, 3);
+    services_.draw.paint_region(206, 119, 2, 3);
     capture(199, 101, 216, 120, img_lady);
 
     shapes({"s10c3bm270,100", "d3d2h2d1f2r1g1f1r1e1h1r1", "e2u1g2u2u3l1d2l1u2l1"});
@@ -61,11 +61,11 @@ void Game::make_sprites() {
     capture(264, 100, 282, 118, img_faller);
 
     box(70, 62, 97, 73, 3);
-    sv_.screen.locate(9, 10);
-    sv_.screen.print_text({"OIL"});
+    services_.screen.locate(9, 10);
+    services_.screen.print_text({"OIL"});
     capture(70, 62, 97, 73, img_drum);
 
-    sv_.draw.draw_circle(208, 68, 6, 3, 0.0, 6.28);
+    services_.draw.draw_circle(208, 68, 6, 3, 0.0, 6.28);
     paint_from_pen(0, 0, 3);
     capture(202, 62, 214, 73, img_barrel);
 

@@ -18,7 +18,7 @@ bool starts_with_no(const std::string& s) {
 }  // namespace
 
 void Game::win_stage(std::string_view tune) {
-    if (sound_switch == 1) sv_.music.play_music(tune);
+    if (sound_switch == 1) services_.music.play_music(tune);
     if (use_joystick == 0) movement_traps(services::Trap::Off);
     score_now = score_now + 500;
 }
@@ -26,9 +26,9 @@ void Game::win_stage(std::string_view tune) {
 // The note fall_note of a descending tone, or with the sound off a rest as long.
 void Game::falling_note(std::string_view note, std::string_view rest) {
     if (sound_switch == 1)
-        sv_.music.play_music(std::string(note) + services::number_string(fall_note));
+        services_.music.play_music(std::string(note) + services::number_string(fall_note));
     else
-        sv_.music.play_music(rest);
+        services_.music.play_music(rest);
 }
 
 // One note of the descending tone (or a rest as long), the falling image 4 pixels lower.
@@ -45,30 +45,30 @@ void Game::score_stage() {
         if (level_reached[static_cast<std::size_t>(level)] != 1) continue;
         score_now = score_now + (stage == 1 ? 10 * level : 15 * level - 75);
     }
-    sv_.screen.set_colors(7, 0);  // the picture stays, on a white background
+    services_.screen.set_colors(7, 0);  // the picture stays, on a white background
     // The speed factor 1, 0.9 ... 0.6, rounded down, also below zero.
     score_now = static_cast<std::int16_t>(floor_div10(score_now * (10 - speed)) + stage_one_score);
 }
 
 After Game::end_stage() {
     score_stage();
-    sv_.screen.locate(1, 25);
-    sv_.screen.print_text({"SCORE", static_cast<int>(score_now)}, End::Stay);
-    while (!sv_.keys.read_key().empty()) {
+    services_.screen.locate(1, 25);
+    services_.screen.print_text({"SCORE", static_cast<int>(score_now)}, End::Stay);
+    while (!services_.keys.read_key().empty()) {
     }
 
     if (stage == 1 && player_state < 0) {
         stage = 2;
         stage_one_score = score_now;
         print_at(2, 25, "Want to go");
-        sv_.screen.locate(3, 25);
-        answer = sv_.keys.input_line("on (Y/N)", true);
+        services_.screen.locate(3, 25);
+        answer = services_.keys.input_line("on (Y/N)", true);
         if (!starts_with_no(answer)) return After::StageTwo;
     }
     print_at(2, 25, "Play again");
     print_at(3, 25, "           ");  // clears the old question
-    sv_.screen.locate(3, 25);
-    answer = sv_.keys.input_line("(Y/N)", true);
+    services_.screen.locate(3, 25);
+    answer = services_.keys.input_line("(Y/N)", true);
     return starts_with_no(answer) ? After::Quit : After::NewGame;
 }
 
@@ -88,7 +88,7 @@ void Game::setup_stage_two() {
     floor_right_limit = 270;
     fire_exit_x = 270;
     fire_delay = static_cast<std::int16_t>(4 - speed / 2);
-    sv_.screen.set_colors(background_colour, 0);
+    services_.screen.set_colors(background_colour, 0);
     box(192, 0, 319, 23, 0);                       // the score line and the question
     box(ape_x, ape_y, ape_x + 33, ape_y + 30, 0);  // the ape
     ape_x = 42;
@@ -128,7 +128,7 @@ void Game::setup_stage_two() {
         put(ape_x + i, ape_y, img_ape_block, BlockAction::Pset);
         wait_ticks();
     }
-    sv_.music.play_music("mfmsp64");
+    services_.music.play_music("mfmsp64");
     put(ape_x + 32, ape_y, img_ape, BlockAction::Pset);  // lets go of it
 
     // A solid block placed with PSET and then again with XOR leaves its rectangle in colour 0, so
