@@ -42,13 +42,13 @@ void for_top_face(const Cube& cube, F f) {
 
 TEST(Board, LoadBoardGivesTheDataRowsEveryLevel) {
     Rig rig;
-    rig.g.board[3][4] = kCellFilled;  // as a fill during the level before leaves it
-    rig.g.board[6][11] = kCellFilled;
-    rig.g.load_board();
+    rig.game.board[3][4] = kCellFilled;  // as a fill during the level before leaves it
+    rig.game.board[6][11] = kCellFilled;
+    rig.game.load_board();
     for (std::size_t r = 0; r < kDataRows.size(); ++r)
-        EXPECT_EQ(rig.g.board[r + 1], parse(kDataRows[r])) << "board row " << r + 1;
+        EXPECT_EQ(rig.game.board[r + 1], parse(kDataRows[r])) << "board row " << r + 1;
     int unfilled = 0;
-    for (const auto& row : rig.g.board)
+    for (const auto& row : rig.game.board)
         for (int v : row) unfilled += v == kCellUnfilled;
     EXPECT_EQ(unfilled, kCubes);
 }
@@ -81,40 +81,40 @@ TEST(Board, FillUnderTheRockAndCreaturePaintsTheWholeFaceAndKeepsTheFigures) {
         for (Rig* rig : {&with, &without}) {
             rig->start_level();
             rig->bare_pyramid();
-            rig->g.player_row = static_cast<float>(cube.row);
-            rig->g.player_col = static_cast<float>(cube.col);
+            rig->game.player_row = static_cast<float>(cube.row);
+            rig->game.player_col = static_cast<float>(cube.col);
         }
-        with.g.rock_row = with.g.creature_row = static_cast<float>(cube.row);
-        with.g.rock_col = with.g.creature_col = static_cast<float>(cube.col);
-        with.g.toggle_rock_and_creature();
-        with.g.fill_cube();
-        with.g.toggle_rock_and_creature();  // take the figures away again
-        without.g.rock_row = without.g.creature_row = 7;
-        without.g.rock_col = without.g.creature_col = 12;
-        without.g.fill_cube();
+        with.game.rock_row = with.game.creature_row = static_cast<float>(cube.row);
+        with.game.rock_col = with.game.creature_col = static_cast<float>(cube.col);
+        with.game.toggle_rock_and_creature();
+        with.game.fill_cube();
+        with.game.toggle_rock_and_creature();  // take the figures away again
+        without.game.rock_row = without.game.creature_row = 7;
+        without.game.rock_col = without.game.creature_col = 12;
+        without.game.fill_cube();
         EXPECT_EQ(differences(with.screen(), without.screen()), 0);
         for_top_face(cube, [&](int x, int y) { ASSERT_EQ(with.pixel(x, y), 3) << x << "," << y; });
-        EXPECT_EQ(with.g.board[cube.row][cube.col], kCellFilled);
-        EXPECT_EQ(with.g.filled_count, 1);
+        EXPECT_EQ(with.game.board[cube.row][cube.col], kCellFilled);
+        EXPECT_EQ(with.game.filled_count, 1);
     }
 }
 
 TEST(Board, FillScoresByLevelAndRaisesTheHighScore) {
     Rig rig;
     rig.start_level();
-    rig.g.level = 3;
-    rig.g.score = -200;
-    rig.g.high_score = 50;
-    rig.g.fill_cube();  // the top cube, under the player
-    EXPECT_EQ(rig.g.score, 100);
-    EXPECT_EQ(rig.g.high_score, 100);
-    rig.g.score = 0;
-    rig.g.player_row = 2;
-    rig.g.player_col = 5;
-    rig.g.fill_cube();
-    EXPECT_EQ(rig.g.score, 300);
-    EXPECT_EQ(rig.g.high_score, 300);
-    EXPECT_EQ(rig.g.filled_count, 2);
+    rig.game.level = 3;
+    rig.game.score = -200;
+    rig.game.high_score = 50;
+    rig.game.fill_cube();  // the top cube, under the player
+    EXPECT_EQ(rig.game.score, 100);
+    EXPECT_EQ(rig.game.high_score, 100);
+    rig.game.score = 0;
+    rig.game.player_row = 2;
+    rig.game.player_col = 5;
+    rig.game.fill_cube();
+    EXPECT_EQ(rig.game.score, 300);
+    EXPECT_EQ(rig.game.high_score, 300);
+    EXPECT_EQ(rig.game.filled_count, 2);
 }
 
 TEST(Board, StatusLineShowsScoreAndLevelInTheNumberFormat) {
@@ -137,11 +137,11 @@ TEST(Board, StatusLineShowsScoreAndLevelInTheNumberFormat) {
                      std::to_string(static_cast<int>(c.score)));
         Rig rig;
         rig.start_level();
-        rig.g.level = c.level;
-        rig.g.score = c.score_before;
-        rig.g.show_status();
-        rig.g.score = c.score;
-        rig.g.show_status();
+        rig.game.level = c.level;
+        rig.game.score = c.score_before;
+        rig.game.show_status();
+        rig.game.score = c.score;
+        rig.game.show_status();
         EXPECT_EQ(rig.text(1, 1, static_cast<int>(c.left.size())), c.left);
         EXPECT_EQ(rig.text(1, 32, static_cast<int>(c.right.size())), c.right);
     }
@@ -165,10 +165,10 @@ TEST(Board, FiguresArePlacedAtTheirRoundedPixelPoints) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.start_level();
-        rig.s.screen.clear_screen();
-        rig.g.put_figure(rig.g.*c.image, c.at, c.col, c.row);
+        rig.services.screen.clear_screen();
+        rig.game.put_figure(rig.game.*c.image, c.at, c.col, c.row);
         EXPECT_GT(differences(rig.screen(), Screen(320 * 200, 0)), 20);
-        rig.s.draw.put_block(c.x, c.y, rig.g.*c.image);
+        rig.services.draw.put_block(c.x, c.y, rig.game.*c.image);
         EXPECT_EQ(differences(rig.screen(), Screen(320 * 200, 0)), 0);
     }
 }

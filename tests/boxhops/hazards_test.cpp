@@ -15,17 +15,17 @@ std::ostream& operator<<(std::ostream& o, const Pos& p) {
 TEST(Rock, FirstBouncesAfterSetUpThenARandomTurn) {
     Rig rig;
     rig.start_level();
-    EXPECT_EQ((Pos{rig.g.rock_row, rig.g.rock_col}), (Pos{2, 7}));
+    EXPECT_EQ((Pos{rig.game.rock_row, rig.game.rock_col}), (Pos{2, 7}));
     rig.tones();
-    rig.g.move_rock();
-    EXPECT_EQ((Pos{rig.g.rock_row, rig.g.rock_col}), (Pos{1.5f, 7.5f}));
-    rig.g.move_rock();
-    EXPECT_EQ((Pos{rig.g.rock_row, rig.g.rock_col}), (Pos{3, 8}));
+    rig.game.move_rock();
+    EXPECT_EQ((Pos{rig.game.rock_row, rig.game.rock_col}), (Pos{1.5f, 7.5f}));
+    rig.game.move_rock();
+    EXPECT_EQ((Pos{rig.game.rock_row, rig.game.rock_col}), (Pos{3, 8}));
     EXPECT_TRUE(rig.tones().empty()) << "no bounce note before the rock comes down";
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.rock_row, 2.5f);
-    EXPECT_EQ(rig.g.rock_apex_row, 2.5f);
-    EXPECT_TRUE(rig.g.rock_col == 7.5f || rig.g.rock_col == 8.5f) << rig.g.rock_col;
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.rock_row, 2.5f);
+    EXPECT_EQ(rig.game.rock_apex_row, 2.5f);
+    EXPECT_TRUE(rig.game.rock_col == 7.5f || rig.game.rock_col == 8.5f) << rig.game.rock_col;
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 1u);
     EXPECT_EQ(octave_of(tones[0], kTopA), 0);
@@ -36,12 +36,12 @@ TEST(Rock, BouncesGoLeftTwiceAsOftenAsRight) {
     rig.start_level();
     int left = 0, right = 0;
     for (int i = 0; i < 1500; ++i) {
-        rig.g.rock_row = 3;
-        rig.g.rock_col = 6;
-        rig.g.rock_drow = 1.5f;
-        rig.g.rock_dcol = 0.5f;
-        rig.g.move_rock();
-        (rig.g.rock_dcol < 0 ? left : right)++;
+        rig.game.rock_row = 3;
+        rig.game.rock_col = 6;
+        rig.game.rock_drow = 1.5f;
+        rig.game.rock_dcol = 0.5f;
+        rig.game.move_rock();
+        (rig.game.rock_dcol < 0 ? left : right)++;
     }
     EXPECT_NEAR(left / 1500.0, 2.0 / 3.0, 0.05);
     EXPECT_GT(right, 0);
@@ -54,35 +54,35 @@ TEST(Rock, FromRowSevenItBouncesOnceBelowThePyramidThenStartsOnTheTopCube) {
         r->stand(4, 5);  // away from the top cube
     }
     rig.place_rock(6, 3);
-    rig.g.rock_drow = 1.5f;  // just come down on the bottom row
-    rig.g.move_rock();
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.rock_row, 7) << "on the air below the pyramid";
-    const float col7 = rig.g.rock_col;
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.rock_row, 6.5f);
-    EXPECT_EQ(std::abs(rig.g.rock_col - col7), 0.5f);
-    rig.g.move_rock();
-    EXPECT_EQ((Pos{rig.g.rock_row, rig.g.rock_col}), (Pos{1, 6}));
+    rig.game.rock_drow = 1.5f;  // just come down on the bottom row
+    rig.game.move_rock();
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.rock_row, 7) << "on the air below the pyramid";
+    const float col7 = rig.game.rock_col;
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.rock_row, 6.5f);
+    EXPECT_EQ(std::abs(rig.game.rock_col - col7), 0.5f);
+    rig.game.move_rock();
+    EXPECT_EQ((Pos{rig.game.rock_row, rig.game.rock_col}), (Pos{1, 6}));
     // Drawn on the top cube: removing it there leaves the screen without a rock.
-    rig.g.put_figure(rig.g.rock_image, kRockAt, 6, 1);
-    plain.g.put_figure(plain.g.rock_image, kRockAt, 7, 2);
+    rig.game.put_figure(rig.game.rock_image, kRockAt, 6, 1);
+    plain.game.put_figure(plain.game.rock_image, kRockAt, 7, 2);
     EXPECT_EQ(differences(rig.screen(), plain.screen()), 0);
-    rig.g.put_figure(rig.g.rock_image, kRockAt, 6, 1);
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.rock_row, 0.5f) << "the first bounce from the top";
+    rig.game.put_figure(rig.game.rock_image, kRockAt, 6, 1);
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.rock_row, 0.5f) << "the first bounce from the top";
 }
 
 TEST(Rock, HitsWhereItWasAFrameAgoNotWhereItArrives) {
     Rig rig;
     rig.start_level();
     rig.stand(3, 8);
-    rig.g.move_rock();  // to the apex (1.5, 7.5)
-    rig.g.move_rock();  // onto the player's cube
-    EXPECT_EQ((Pos{rig.g.rock_row, rig.g.rock_col}), (Pos{3, 8}));
-    EXPECT_EQ(rig.g.game_ended, 0);
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.game_ended, 1);
+    rig.game.move_rock();  // to the apex (1.5, 7.5)
+    rig.game.move_rock();  // onto the player's cube
+    EXPECT_EQ((Pos{rig.game.rock_row, rig.game.rock_col}), (Pos{3, 8}));
+    EXPECT_EQ(rig.game.game_ended, 0);
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.game_ended, 1);
 }
 
 // The direction the creature chooses at a whole position.
@@ -90,13 +90,13 @@ struct Choice {
     float dcol, drow;
 };
 Choice choose(Rig& rig, Pos creature, Pos player) {
-    rig.g.creature_row = creature.row;
-    rig.g.creature_col = creature.col;
-    rig.g.player_row = player.row;
-    rig.g.player_col = player.col;
-    rig.g.creature_dcol = rig.g.creature_drow = 0.75f;  // must be overwritten
-    rig.g.choose_creature_direction();
-    return {rig.g.creature_dcol, rig.g.creature_drow};
+    rig.game.creature_row = creature.row;
+    rig.game.creature_col = creature.col;
+    rig.game.player_row = player.row;
+    rig.game.player_col = player.col;
+    rig.game.creature_dcol = rig.game.creature_drow = 0.75f;  // must be overwritten
+    rig.game.choose_creature_direction();
+    return {rig.game.creature_dcol, rig.game.creature_drow};
 }
 
 TEST(Creature, ElsewhereItStepsDiagonallyTowardThePlayer) {
@@ -130,7 +130,7 @@ TEST(Creature, InTheSameColumnOrRowItStepsTowardThePlayerToARandomSide) {
                           Case{"row, player left", {4, 9}, {4, 3}, true, -s, -s}}) {
         SCOPED_TRACE(c.what);
         Rig rig;
-        rig.g.creature_speed = s;
+        rig.game.creature_speed = s;
         int usual = 0;
         constexpr int kTrials = 1500;
         for (int i = 0; i < kTrials; ++i) {
@@ -165,21 +165,21 @@ TEST(Creature, SpeedByLevelSetsTheFramesOfOneDiagonalStep) {
         SCOPED_TRACE("after level " + std::to_string(c.finished_level));
         Rig rig;
         rig.start_level();
-        rig.g.level = c.finished_level;
-        rig.g.creature_speed = c.finished_level > 2 ? 0.5f : 0.25f;
-        rig.g.level_complete();
-        EXPECT_EQ(rig.g.creature_speed, c.speed);
+        rig.game.level = c.finished_level;
+        rig.game.creature_speed = c.finished_level > 2 ? 0.5f : 0.25f;
+        rig.game.level_complete();
+        EXPECT_EQ(rig.game.creature_speed, c.speed);
         rig.press(pc::Scan::Space);
-        rig.g.legend_screen();
-        rig.g.start_game();
+        rig.game.legend_screen();
+        rig.game.start_game();
         int frames = 0;
         do {
-            rig.g.move_creature();
+            rig.game.move_creature();
             ++frames;
-        } while (!whole(rig.g.creature_row) && frames < 10);
+        } while (!whole(rig.game.creature_row) && frames < 10);
         EXPECT_EQ(frames, c.frames);
-        EXPECT_EQ(rig.g.creature_row, 4) << "one step up toward the player on the top cube";
-        EXPECT_EQ(std::abs(rig.g.creature_col - 6), 1);
+        EXPECT_EQ(rig.game.creature_row, 4) << "one step up toward the player on the top cube";
+        EXPECT_EQ(std::abs(rig.game.creature_col - 6), 1);
     }
 }
 
@@ -195,19 +195,19 @@ TEST(Creature, PartlyOffTheScreenItIsClippedAndStillErasesCleanly) {
         SCOPED_TRACE(c.what);
         Rig rig;
         rig.start_level();
-        rig.g.creature_speed = c.speed;
+        rig.game.creature_speed = c.speed;
         rig.stand(c.player.row, c.player.col);
         rig.place_creature(c.from.row, c.from.col);
-        rig.g.creature_dcol = 0.5f;  // on its way up and right (a whole position chooses anew)
-        rig.g.creature_drow = -0.5f;
-        rig.g.put_figure(rig.g.creature_image, kCreatureAt, c.from.col, c.from.row);
+        rig.game.creature_dcol = 0.5f;  // on its way up and right (a whole position chooses anew)
+        rig.game.creature_drow = -0.5f;
+        rig.game.put_figure(rig.game.creature_image, kCreatureAt, c.from.col, c.from.row);
         const Screen without = rig.screen();
-        rig.g.put_figure(rig.g.creature_image, kCreatureAt, c.from.col, c.from.row);
+        rig.game.put_figure(rig.game.creature_image, kCreatureAt, c.from.col, c.from.row);
 
-        rig.g.move_creature();
-        EXPECT_EQ((Pos{rig.g.creature_row, rig.g.creature_col}), c.off);
+        rig.game.move_creature();
+        EXPECT_EQ((Pos{rig.game.creature_row, rig.game.creature_col}), c.off);
         EXPECT_GT(differences(rig.screen(), without), 20) << "the visible part is drawn";
-        rig.g.put_figure(rig.g.creature_image, kCreatureAt, c.off.col, c.off.row);
+        rig.game.put_figure(rig.game.creature_image, kCreatureAt, c.off.col, c.off.row);
         EXPECT_EQ(differences(rig.screen(), without), 0);
     }
 }

@@ -13,9 +13,9 @@ struct PlayerRig : Rig {
         tones();  // forget what the set-up sounded
     }
     Screen without_player() {
-        g.draw_player();
+        game.draw_player();
         Screen out = screen();
-        g.draw_player();
+        game.draw_player();
         return out;
     }
 };
@@ -35,23 +35,24 @@ TEST(Player, FourHopsTakeTwoHalvesOfSevenAndThirteenPixels) {
         const Screen before = rig.without_player();
 
         rig.step(c.key);
-        EXPECT_EQ(rig.g.player_col, c.mid_col);
-        EXPECT_EQ(rig.g.player_row, c.mid_row);
-        EXPECT_EQ(rig.g.player_dcol, c.mid_col - 6);
-        EXPECT_EQ(rig.g.player_drow, c.mid_row - 3);
-        rig.s.draw.put_block(131 + c.dx, 73 + c.dy, rig.g.player_image);  // start point (131,73)
+        EXPECT_EQ(rig.game.player_col, c.mid_col);
+        EXPECT_EQ(rig.game.player_row, c.mid_row);
+        EXPECT_EQ(rig.game.player_dcol, c.mid_col - 6);
+        EXPECT_EQ(rig.game.player_drow, c.mid_row - 3);
+        rig.services.draw.put_block(131 + c.dx, 73 + c.dy,
+                                    rig.game.player_image);  // start point (131,73)
         EXPECT_EQ(differences(rig.screen(), before), 0) << "the figure is not where it should be";
-        rig.s.draw.put_block(131 + c.dx, 73 + c.dy, rig.g.player_image);
+        rig.services.draw.put_block(131 + c.dx, 73 + c.dy, rig.game.player_image);
 
         rig.step("");  // the main loop's second call, with no key
-        EXPECT_EQ(rig.g.player_col, c.col);
-        EXPECT_EQ(rig.g.player_row, c.row);
-        EXPECT_EQ(rig.g.player_dcol, 0);
-        EXPECT_EQ(rig.g.player_drow, 0);
-        EXPECT_EQ(rig.g.board[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.col)],
+        EXPECT_EQ(rig.game.player_col, c.col);
+        EXPECT_EQ(rig.game.player_row, c.row);
+        EXPECT_EQ(rig.game.player_dcol, 0);
+        EXPECT_EQ(rig.game.player_drow, 0);
+        EXPECT_EQ(rig.game.board[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.col)],
                   kCellFilled);
-        EXPECT_EQ(rig.g.filled_count, 1);
-        EXPECT_EQ(rig.g.game_ended, 0);
+        EXPECT_EQ(rig.game.filled_count, 1);
+        EXPECT_EQ(rig.game.game_ended, 0);
 
         const auto tones = rig.tones();
         ASSERT_EQ(tones.size(), 2u);
@@ -66,12 +67,12 @@ TEST(Player, HopUpFromTheTopCubeIsCancelledAfterTheTakeOff) {
         PlayerRig rig;
         const Screen before = rig.screen();
         rig.step(key);
-        EXPECT_EQ(rig.g.player_col, 6);
-        EXPECT_EQ(rig.g.player_row, 1);
-        EXPECT_EQ(rig.g.player_dcol, 0);
-        EXPECT_EQ(rig.g.player_drow, 0);
-        EXPECT_EQ(rig.g.game_ended, 0);
-        EXPECT_EQ(rig.g.board[1][6], kCellUnfilled);
+        EXPECT_EQ(rig.game.player_col, 6);
+        EXPECT_EQ(rig.game.player_row, 1);
+        EXPECT_EQ(rig.game.player_dcol, 0);
+        EXPECT_EQ(rig.game.player_drow, 0);
+        EXPECT_EQ(rig.game.game_ended, 0);
+        EXPECT_EQ(rig.game.board[1][6], kCellUnfilled);
         EXPECT_EQ(differences(rig.screen(), before), 0) << "the player is back on the top cube";
         const auto tones = rig.tones();
         ASSERT_EQ(tones.size(), 1u);
@@ -96,10 +97,10 @@ TEST(Player, HopOntoAirFallsAwayFromTheMiddleAndEndsTheGame) {
         const Screen before = rig.without_player();
         rig.step(c.key);
         rig.step("");
-        EXPECT_EQ(rig.g.game_ended, 1);
-        EXPECT_GT(rig.g.fall_row, 6);
-        EXPECT_LT(rig.g.fall_row, 7);
-        EXPECT_NEAR(rig.g.player_col, c.last_col, 1e-4);
+        EXPECT_EQ(rig.game.game_ended, 1);
+        EXPECT_GT(rig.game.fall_row, 6);
+        EXPECT_LT(rig.game.fall_row, 7);
+        EXPECT_NEAR(rig.game.player_col, c.last_col, 1e-4);
         EXPECT_EQ(differences(rig.screen(), before), 0) << "the fallen player is off the screen";
 
         auto tones = rig.tones();
@@ -122,21 +123,21 @@ TEST(Player, ElevatorsRideToTheTopInSeventeenRisingStepsAndCharge) {
     for (const Case& c : {Case{"right", 6, 11, "I", 7}, Case{"left", 6, 1, "U", 4}}) {
         SCOPED_TRACE(c.side);
         PlayerRig rig;
-        rig.g.level = 2;
-        rig.g.score = 500;
-        rig.g.high_score = 700;
+        rig.game.level = 2;
+        rig.game.score = 500;
+        rig.game.high_score = 700;
         rig.stand(c.row, c.col);
         const Screen before = rig.without_player();
         rig.step(c.key);
         rig.step("");
-        EXPECT_EQ(rig.g.player_col, 6);
-        EXPECT_EQ(rig.g.player_row, 1);
-        EXPECT_EQ(rig.g.ride_step, c.last_step);
-        EXPECT_EQ(rig.g.score, 300);
-        EXPECT_EQ(rig.g.high_score, 700);
-        EXPECT_EQ(rig.g.board[1][6], kCellUnfilled) << "a ride does not fill the top cube";
-        EXPECT_EQ(rig.g.game_ended, 0);
-        rig.g.draw_player();
+        EXPECT_EQ(rig.game.player_col, 6);
+        EXPECT_EQ(rig.game.player_row, 1);
+        EXPECT_EQ(rig.game.ride_step, c.last_step);
+        EXPECT_EQ(rig.game.score, 300);
+        EXPECT_EQ(rig.game.high_score, 700);
+        EXPECT_EQ(rig.game.board[1][6], kCellUnfilled) << "a ride does not fill the top cube";
+        EXPECT_EQ(rig.game.game_ended, 0);
+        rig.game.draw_player();
         EXPECT_EQ(differences(rig.screen(), before), 0) << "elevator home, nothing left behind";
 
         const auto tones = rig.tones();
@@ -158,17 +159,17 @@ TEST(Player, NonHopKeyFillsAnUnfilledCubeAndOtherwiseOnlySounds) {
     PlayerRig rig;
     const Screen before = rig.screen();
     rig.step("u");  // a hop letter in lower case is not a hop
-    EXPECT_EQ(rig.g.player_col, 6);
-    EXPECT_EQ(rig.g.player_row, 1);
-    EXPECT_EQ(rig.g.board[1][6], kCellFilled);
-    EXPECT_EQ(rig.g.filled_count, 1);
-    EXPECT_EQ(rig.g.score, 100);
+    EXPECT_EQ(rig.game.player_col, 6);
+    EXPECT_EQ(rig.game.player_row, 1);
+    EXPECT_EQ(rig.game.board[1][6], kCellFilled);
+    EXPECT_EQ(rig.game.filled_count, 1);
+    EXPECT_EQ(rig.game.score, 100);
     const Screen filled = rig.screen();
     EXPECT_GT(differences(filled, before), 100) << "the top face is painted";
 
     rig.step("A");
-    EXPECT_EQ(rig.g.filled_count, 1);
-    EXPECT_EQ(rig.g.score, 100);
+    EXPECT_EQ(rig.game.filled_count, 1);
+    EXPECT_EQ(rig.game.score, 100);
     EXPECT_EQ(differences(rig.screen(), filled), 0);
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 2u);
@@ -179,22 +180,22 @@ TEST(Player, NonHopKeyFillsAnUnfilledCubeAndOtherwiseOnlySounds) {
 TEST(Player, HitShakesTheStandingFigureWithFortyLowNotesAndEndsTheGame) {
     PlayerRig rig;
     rig.place_rock(1, 6);  // on the player's cube, where it was a frame ago
-    rig.g.rock_dcol = 0.5f;
-    rig.g.rock_drow = -0.5f;
-    rig.g.rock_apex_row = 0.5f;
-    rig.g.put_figure(rig.g.rock_image, kRockAt, 6, 1);
+    rig.game.rock_dcol = 0.5f;
+    rig.game.rock_drow = -0.5f;
+    rig.game.rock_apex_row = 0.5f;
+    rig.game.put_figure(rig.game.rock_image, kRockAt, 6, 1);
     const Screen without_rock = rig.screen();
-    rig.g.put_figure(rig.g.rock_image, kRockAt, 6, 1);
+    rig.game.put_figure(rig.game.rock_image, kRockAt, 6, 1);
 
-    const std::uint64_t start = rig.m.now();
-    rig.g.move_rock();
-    EXPECT_EQ(rig.g.game_ended, 1);
-    EXPECT_EQ(rig.g.rock_row, 1) << "the rock does not move on";
-    EXPECT_NEAR(rig.g.player_col, 6, 1e-5);
+    const std::uint64_t start = rig.machine.now();
+    rig.game.move_rock();
+    EXPECT_EQ(rig.game.game_ended, 1);
+    EXPECT_EQ(rig.game.rock_row, 1) << "the rock does not move on";
+    EXPECT_NEAR(rig.game.player_col, 6, 1e-5);
     EXPECT_EQ(differences(rig.screen(), without_rock), 0) << "the player stands, the rock is gone";
     // Foreground notes: the shake waits for all but the last of its 40 64th notes (each a tone of
     // 15 units and a rest of 2), and the last tone has started.
-    EXPECT_GE(rig.m.now() - start, (39u * 17u + 15u) * services::kClocksPerMusicUnit);
+    EXPECT_GE(rig.machine.now() - start, (39u * 17u + 15u) * services::kClocksPerMusicUnit);
 
     const auto tones = rig.tones();
     ASSERT_EQ(tones.size(), 40u);
@@ -209,18 +210,18 @@ TEST(Player, LandingOnTheCreatureCountsTheFillThenEndsTheGame) {
     PlayerRig rig;
     rig.place_creature(2, 5);
     rig.stand(3, 6);
-    rig.g.draw_player();
-    rig.g.put_figure(rig.g.creature_image, kCreatureAt, 5, 2);
+    rig.game.draw_player();
+    rig.game.put_figure(rig.game.creature_image, kCreatureAt, 5, 2);
     const Screen empty_cube = rig.screen();  // neither figure
-    rig.g.put_figure(rig.g.creature_image, kCreatureAt, 5, 2);
-    rig.g.draw_player();
+    rig.game.put_figure(rig.game.creature_image, kCreatureAt, 5, 2);
+    rig.game.draw_player();
 
     rig.step("U");
     rig.step("");
-    EXPECT_EQ(rig.g.game_ended, 1);
-    EXPECT_EQ(rig.g.filled_count, 1);
-    EXPECT_EQ(rig.g.score, 100);
-    rig.g.put_figure(rig.g.creature_image, kCreatureAt, 5, 2);
+    EXPECT_EQ(rig.game.game_ended, 1);
+    EXPECT_EQ(rig.game.filled_count, 1);
+    EXPECT_EQ(rig.game.score, 100);
+    rig.game.put_figure(rig.game.creature_image, kCreatureAt, 5, 2);
     // Without the creature only the painted top face differs: the player is not drawn again.
     const Screen after = rig.screen();
     int painted = 0;
@@ -237,30 +238,30 @@ TEST(Player, LandingOnTheCreatureCountsTheFillThenEndsTheGame) {
 
 TEST(Player, TheTwentyFirstFillEndsTheLevelBeforeAnyCollision) {
     PlayerRig rig;
-    for (auto& row : rig.g.board)
+    for (auto& row : rig.game.board)
         for (int& v : row)
             if (v == kCellUnfilled) v = kCellFilled;
-    rig.g.board[2][5] = kCellUnfilled;
-    rig.g.filled_count = 20;
+    rig.game.board[2][5] = kCellUnfilled;
+    rig.game.filled_count = 20;
     rig.place_creature(2, 5);
     rig.stand(3, 6);
     rig.step("U");
-    EXPECT_EQ(rig.g.frame(), Phase::LevelComplete);
-    EXPECT_EQ(rig.g.filled_count, 21);
-    EXPECT_EQ(rig.g.game_ended, 0);
+    EXPECT_EQ(rig.game.frame(), Phase::LevelComplete);
+    EXPECT_EQ(rig.game.filled_count, 21);
+    EXPECT_EQ(rig.game.game_ended, 0);
 }
 
 TEST(Player, CapsLockIsForcedOnAgainAtTheNextKey) {
     PlayerRig rig;
     rig.stand(3, 6);
-    rig.m.poke(0x40, pc::bda::kKbdFlags, 0);  // the user switched Caps Lock off
+    rig.machine.poke(0x40, pc::bda::kKbdFlags, 0);  // the user switched Caps Lock off
     rig.press(pc::Scan::X);
-    EXPECT_EQ(rig.g.frame(), Phase::Play);
-    EXPECT_EQ(rig.g.player_row, 3) << "a lower-case x is not a hop";
-    EXPECT_EQ(rig.m.peek(0x40, pc::bda::kKbdFlags), pc::kbd_flag::kCapsLock);
+    EXPECT_EQ(rig.game.frame(), Phase::Play);
+    EXPECT_EQ(rig.game.player_row, 3) << "a lower-case x is not a hop";
+    EXPECT_EQ(rig.machine.peek(0x40, pc::bda::kKbdFlags), pc::kbd_flag::kCapsLock);
     rig.press(pc::Scan::X);
-    rig.g.frame();
-    EXPECT_EQ(rig.g.player_row, 3.5f);
+    rig.game.frame();
+    EXPECT_EQ(rig.game.player_row, 3.5f);
 }
 
 }  // namespace

@@ -26,60 +26,60 @@ struct HookHost : pc::Host {
 
 struct Rig {
     HookHost host;
-    pc::Machine m{pc::MachineConfig{}, host};
-    services::Services s{m};
-    Game g{m, s};
+    pc::Machine machine{pc::MachineConfig{}, host};
+    services::Services services{machine};
+    Game game{machine, services};
 
-    Rig() { g.start_up(); }
+    Rig() { game.start_up(); }
 
     void press(pc::Scan k) {
-        m.keyboard.press(k, m.now());
-        m.keyboard.release(k, m.now());
+        machine.keyboard.press(k, machine.now());
+        machine.keyboard.release(k, machine.now());
     }
 
     // The figures captured from the legend screen, then a level set up.
     void start_level() {
         press(pc::Scan::Space);
-        g.legend_screen();
-        g.start_game();
+        game.legend_screen();
+        game.start_game();
     }
 
     // Only the pyramid, with no figure on it.
     void bare_pyramid() {
-        s.screen.clear_screen();
-        g.load_board();
-        g.draw_pyramid();
+        services.screen.clear_screen();
+        game.load_board();
+        game.draw_pyramid();
     }
 
     // Moves the standing player to a cell (erasing and redrawing it).
     void stand(float row, float col) {
-        g.draw_player();
-        g.player_row = row;
-        g.player_col = col;
-        g.player_dcol = g.player_drow = 0;
-        g.draw_player();
+        game.draw_player();
+        game.player_row = row;
+        game.player_col = col;
+        game.player_dcol = game.player_drow = 0;
+        game.draw_player();
     }
     void place_rock(float row, float col) {
-        g.put_figure(g.rock_image, kRockAt, g.rock_col, g.rock_row);
-        g.rock_row = row;
-        g.rock_col = col;
-        g.put_figure(g.rock_image, kRockAt, g.rock_col, g.rock_row);
+        game.put_figure(game.rock_image, kRockAt, game.rock_col, game.rock_row);
+        game.rock_row = row;
+        game.rock_col = col;
+        game.put_figure(game.rock_image, kRockAt, game.rock_col, game.rock_row);
     }
     void place_creature(float row, float col) {
-        g.put_figure(g.creature_image, kCreatureAt, g.creature_col, g.creature_row);
-        g.creature_row = row;
-        g.creature_col = col;
-        g.put_figure(g.creature_image, kCreatureAt, g.creature_col, g.creature_row);
+        game.put_figure(game.creature_image, kCreatureAt, game.creature_col, game.creature_row);
+        game.creature_row = row;
+        game.creature_col = col;
+        game.put_figure(game.creature_image, kCreatureAt, game.creature_col, game.creature_row);
     }
 
     // One half of a hop (or a non-hop key) as the main loop calls it.
     void step(std::string_view key) {
-        g.key = std::string(key);
-        g.move_player();
+        game.key = std::string(key);
+        game.move_player();
     }
 
     // Read straight from the adapter's memory, so that looking costs no time.
-    int pixel(int x, int y) const { return services::load_pixel(m.adapter, x, y); }
+    int pixel(int x, int y) const { return services::load_pixel(machine.adapter, x, y); }
     Screen screen() const {
         Screen out;
         out.reserve(320 * 200);
@@ -110,9 +110,9 @@ struct Rig {
 
     // The tones started since the last call, in hertz, after letting the queue play out.
     std::vector<double> tones() {
-        m.advance(20 * pc::kTimerHz);
+        machine.advance(20 * pc::kTimerHz);
         std::vector<double> out;
-        for (const pc::SpeakerEvent& e : m.speaker.drain())
+        for (const pc::SpeakerEvent& e : machine.speaker.drain())
             if (e.frequency > 0) out.push_back(e.frequency);
         return out;
     }

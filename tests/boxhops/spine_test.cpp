@@ -7,25 +7,26 @@ namespace boxhops::test {
 namespace {
 
 double seconds_since(const Rig& rig, std::uint64_t t) {
-    return pc::seconds_from_clocks(rig.m.now() - t);
+    return pc::seconds_from_clocks(rig.machine.now() - t);
 }
 
 TEST(Spine, LevelOneRunsAtEightToFifteenFramesASecondAndAHopTakesTwo) {
     Rig rig;
     rig.start_level();
-    const auto start = rig.m.now();
-    for (int i = 0; i < 12; ++i) ASSERT_EQ(rig.g.frame(), Phase::Play);  // standing, status shown
+    const auto start = rig.machine.now();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(rig.game.frame(), Phase::Play);  // standing, status shown
     const double fps = 12 / seconds_since(rig, start);
     EXPECT_GE(fps, 8.0);
     EXPECT_LE(fps, 15.0);
 
     rig.stand(3, 6);
     rig.press(pc::Scan::X);
-    const auto hop = rig.m.now();
-    rig.g.frame();
-    EXPECT_EQ(rig.g.player_row, 3.5f);
-    rig.g.frame();
-    EXPECT_EQ(rig.g.player_row, 4);
+    const auto hop = rig.machine.now();
+    rig.game.frame();
+    EXPECT_EQ(rig.game.player_row, 3.5f);
+    rig.game.frame();
+    EXPECT_EQ(rig.game.player_row, 4);
     EXPECT_LE(seconds_since(rig, hop), 0.3);
 }
 
@@ -34,19 +35,19 @@ TEST(Spine, ContinuousHoppingKeepsTheNoteQueueShort) {
     // picture. The creature is kept still, and a hit by the rock starts the level again.
     Rig rig;
     rig.start_level();
-    rig.g.creature_speed = 0;
+    rig.game.creature_speed = 0;
     rig.stand(3, 6);
     std::size_t deepest = 0;
     for (int hop = 0; hop < 80; ++hop) {
         rig.press(hop % 2 == 0 ? pc::Scan::X : pc::Scan::U);
         for (int f = 0; f < 2; ++f) {
-            if (rig.g.frame() != Phase::Play) {
-                rig.g.game_ended = 0;
-                rig.g.start_game();
+            if (rig.game.frame() != Phase::Play) {
+                rig.game.game_ended = 0;
+                rig.game.start_game();
                 rig.stand(3, 6);
                 hop = hop % 2;  // the next press goes from (3,6) again
             }
-            deepest = std::max(deepest, rig.s.music.queued());
+            deepest = std::max(deepest, rig.services.music.queued());
         }
     }
     EXPECT_LE(deepest, 12u) << "entries waiting in the note queue";
@@ -56,34 +57,34 @@ TEST(Spine, KeyWaitsLeaveTheBufferSoTwoQuickKeysPassTitleAndLegend) {
     Rig rig;
     rig.press(pc::Scan::K);
     rig.press(pc::Scan::L);
-    rig.g.title_screen();
-    rig.g.legend_screen();  // would wait for ever without the second key
-    EXPECT_EQ(rig.s.keys.read_key(), "");
+    rig.game.title_screen();
+    rig.game.legend_screen();  // would wait for ever without the second key
+    EXPECT_EQ(rig.services.keys.read_key(), "");
     EXPECT_EQ(rig.text(22, 8, 24), "PRESS ANY KEY TO PLAY...");
 }
 
 TEST(Spine, LevelSetUpEmptiesTheBufferAndALandingReadsOneKeyTypedDuringTheHop) {
     Rig rig;
     rig.press(pc::Scan::Space);
-    rig.g.legend_screen();
+    rig.game.legend_screen();
     rig.press(pc::Scan::X);  // typed ahead: dropped by the set-up
-    rig.g.start_game();
-    rig.g.creature_speed = 0;  // out of the way
-    ASSERT_EQ(rig.g.frame(), Phase::Play);
-    EXPECT_EQ(rig.g.player_row, 1);
+    rig.game.start_game();
+    rig.game.creature_speed = 0;  // out of the way
+    ASSERT_EQ(rig.game.frame(), Phase::Play);
+    EXPECT_EQ(rig.game.player_row, 1);
 
     rig.press(pc::Scan::Z);
-    rig.g.frame();  // first half to (1.5, 5.5)
+    rig.game.frame();  // first half to (1.5, 5.5)
     rig.press(pc::Scan::X);
     rig.press(pc::Scan::I);
-    rig.g.frame();  // lands on (2,5) and takes off again with X at once
-    EXPECT_EQ(rig.g.player_row, 2.5f);
-    EXPECT_EQ(rig.g.player_col, 5.5f);
-    rig.g.frame();  // lands on (3,6); I was dropped
-    rig.g.frame();
-    EXPECT_EQ(rig.g.player_row, 3);
-    EXPECT_EQ(rig.g.player_col, 6);
-    EXPECT_EQ(rig.g.filled_count, 2);
+    rig.game.frame();  // lands on (2,5) and takes off again with X at once
+    EXPECT_EQ(rig.game.player_row, 2.5f);
+    EXPECT_EQ(rig.game.player_col, 5.5f);
+    rig.game.frame();  // lands on (3,6); I was dropped
+    rig.game.frame();
+    EXPECT_EQ(rig.game.player_row, 3);
+    EXPECT_EQ(rig.game.player_col, 6);
+    EXPECT_EQ(rig.game.filled_count, 2);
 }
 
 TEST(Spine, WholeRunsEndInAHitThenAFallAndYStartsANewGameWithoutTheScreens) {
@@ -103,9 +104,9 @@ TEST(Spine, WholeRunsEndInAHitThenAFallAndYStartsANewGameWithoutTheScreens) {
         }
         ++frames;
         const bool legend =
-            rig.s.screen.graphics() && rig.text(22, 8, 24) == "PRESS ANY KEY TO PLAY...";
-        const bool result =
-            rig.s.screen.graphics() && rig.text(18, 4, 32) == "DO YOU WISH TO PLAY AGAIN (Y/N)?";
+            rig.services.screen.graphics() && rig.text(22, 8, 24) == "PRESS ANY KEY TO PLAY...";
+        const bool result = rig.services.screen.graphics() &&
+                            rig.text(18, 4, 32) == "DO YOU WISH TO PLAY AGAIN (Y/N)?";
         if (legend && !on_legend) ++legend_screens;
         if (result && !on_result) {
             ++results;
@@ -119,14 +120,14 @@ TEST(Spine, WholeRunsEndInAHitThenAFallAndYStartsANewGameWithoutTheScreens) {
         if (results == 1 && frames == 60) rig.press(pc::Scan::Z);  // to (2,5)
         if (results == 1 && frames == 80) rig.press(pc::Scan::U);  // onto the air at (1,4)
     };
-    rig.g.run();
+    rig.game.run();
     EXPECT_EQ(results, 2);
     EXPECT_EQ(legend_screens, 1);
     ASSERT_EQ(scores.size(), 2u);
     EXPECT_EQ(scores[0], "YOU SCORED 0 POINTS  ");
     EXPECT_EQ(scores[1], "YOU SCORED 100 POINTS");
-    EXPECT_EQ(rig.g.game_ended, 1);
-    EXPECT_EQ(rig.g.player_col < 4, true) << "the second game ended in a fall to the left";
+    EXPECT_EQ(rig.game.game_ended, 1);
+    EXPECT_EQ(rig.game.player_col < 4, true) << "the second game ended in a fall to the left";
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ class Hazards : public testing::Test {
         const int w = (like[0] | (like[1] << 8)) / 2;  // width in bits, low byte first
         const int h = like[2] | (like[3] << 8);
         trog::Image img{};
-        rig.sv.draw.capture_block(x, y, x + w - 1, y + h - 1, img);
+        rig.services.draw.capture_block(x, y, x + w - 1, y + h - 1, img);
         return img;
     }
 

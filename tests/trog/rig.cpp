@@ -24,9 +24,10 @@ void ScheduledHost::on_retrace(pc::Machine& m) {
     }
 }
 
-Rig::Rig(pc::MachineConfig config) : machine(config, host), sv(machine), game(machine, sv) {
-    sv.screen.set_graphics_mode(services::ScreenMode::Graphics);
-    sv.screen.set_colors(7, 0);
+Rig::Rig(pc::MachineConfig config)
+    : machine(config, host), services(machine), game(machine, services) {
+    services.screen.set_graphics_mode(services::ScreenMode::Graphics);
+    services.screen.set_colors(7, 0);
     game.make_sprites();
 }
 
@@ -102,8 +103,8 @@ bool Rig::shows(std::string_view text) const {
 
 void Rig::next_draw(bool low, float limit) {
     for (int n = 0; n < 1000; ++n) {
-        sv.random.seed_random(n);
-        services::Random probe = sv.random;
+        services.random.seed_random(n);
+        services::Random probe = services.random;
         if ((probe.random_number() <= limit) == low) return;
     }
     throw std::logic_error("no seed gives such a draw");

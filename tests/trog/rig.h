@@ -55,7 +55,7 @@ struct Rig {
 
     ScheduledHost host;
     pc::Machine machine;
-    services::Services sv;
+    services::Services services;
     trog::Game game;
 };
 

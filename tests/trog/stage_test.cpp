@@ -120,7 +120,8 @@ TEST_F(StageTwo, TheHolesInTheGirdersAreWhereTheGapTableSays) {
     auto rows_at = [&](int x, int level) {
         const int top = g.girder_top[trog::Game::column_of(x)][level];
         std::string colours;
-        for (int y = top - 1; y <= top + 5; ++y) colours += char('0' + rig.sv.draw.pixel(x, y));
+        for (int y = top - 1; y <= top + 5; ++y)
+            colours += char('0' + rig.services.draw.pixel(x, y));
         return colours;
     };
     for (int level = 1; level <= 4; ++level) {
@@ -132,15 +133,15 @@ TEST_F(StageTwo, TheHolesInTheGirdersAreWhereTheGapTableSays) {
         EXPECT_NE(rows_at(gap + w + 2, level), "0000000") << "at x " << gap + w + 2;
     }
     // The floor keeps its top row; the fire where the block landed lies over x 200-216.
-    EXPECT_EQ(rig.sv.draw.pixel(209, 196), 1);
-    EXPECT_EQ(rig.sv.draw.pixel(208, 192), 2);
+    EXPECT_EQ(rig.services.draw.pixel(209, 196), 1);
+    EXPECT_EQ(rig.services.draw.pixel(208, 192), 2);
 }
 
 TEST_F(StageTwo, TheStageOnePlayerIsGoneFromTheTopLadder) {
     // The walker is colour 3; the ladder and girder under it are colours 1 and 2.
     int brown = 0;
     for (int y = 20; y <= 42; ++y)
-        for (int x = 150; x <= 178; ++x) brown += rig.sv.draw.pixel(x, y) == 3;
+        for (int x = 150; x <= 178; ++x) brown += rig.services.draw.pixel(x, y) == 3;
     EXPECT_EQ(brown, 0);
 }
 
