@@ -10,13 +10,13 @@ namespace {
 using services::ScreenMode;
 
 struct TextLine {
-    int row;
-    int column;
-    std::string_view text;
+    int row;                // text row
+    int column;             // text column of the line's first character
+    std::string_view text;  // printed from there
 };
 
 // The title screen, in 40-column text.
-// row  column  text
+// row, column, text
 constexpr std::array<TextLine, 11> kTitleLines{{
     {1, 7, "     B O X  -  H O P S   "},
     {3, 1, "THE OBJECT OF THE GAME IS TO CHANGE THE"},

@@ -108,7 +108,7 @@ void Game::show_comments() {
     set_cursor(3, 10);
     type_string("Send them to:", 1);
     for (const TextLine& line : publisher_lines) {
-        set_cursor(line.col, line.row);
+        set_cursor(line.column, line.row);
         type_string(line.text, 1);
     }
     set_cursor(4, 22);

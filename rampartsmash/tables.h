@@ -77,19 +77,19 @@ inline constexpr std::array<std::string_view, 8> color_chart_lines{
 };
 
 struct TextLine {
-    int col;  // text column of the line's first character
-    int row;  // text row
-    std::string_view text;
+    int row;                // text row
+    int column;             // text column of the line's first character
+    std::string_view text;  // typed from there
 };
 
 // Where comments and submissions go: a name of 11 characters, a street of 13, a city and
 // state of 15 and a postal code of 5.
 inline constexpr std::array<TextLine, 4> publisher_lines{{
-    // col, row, text
-    {8, 13, "Paddle Team"},
-    {8, 15, "7 Paddle Road"},
-    {8, 17, "Bounce Town, ZZ"},
-    {28, 19, "00000"},
+    // row, column, text
+    {13, 8, "Paddle Team"},
+    {15, 8, "7 Paddle Road"},
+    {17, 8, "Bounce Town, ZZ"},
+    {19, 28, "00000"},
 }};
 
 inline constexpr std::string_view kMonochromeMessage =
