@@ -1,6 +1,7 @@
 // The player: hops, landings, elevator rides, falls off the edge and the shake of a hit.
 #include <cmath>
 
+#include "boxhops/costs.h"
 #include "boxhops/game.h"
 
 namespace boxhops {
@@ -105,7 +106,7 @@ void Game::ride(const Ride& r) {
         place();
         note_octave = 6 - j;  // the notes rise with the elevator
         services_.music.play_music(ride_notes_);
-        machine_.charge(pc::kWorkCosts.boxhops_step);  // the step's time, with the figures shown
+        machine_.charge(kWorkCosts.step);  // the step's time, with the figures shown
         place();
     }
     draw.put_block(r.home_x, r.home_y, elevator_image);

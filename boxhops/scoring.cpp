@@ -1,6 +1,7 @@
 // Score keeping, the flashing end of a level, and the result screen at the end of a game.
 #include <algorithm>
 
+#include "boxhops/costs.h"
 #include "boxhops/game.h"
 
 namespace boxhops {
@@ -31,7 +32,7 @@ void Game::level_complete() {
         int w = 10;
         int h = 10;
         for (int n = 1; n <= kFlashSteps; ++n) {
-            machine_.charge(pc::kWorkCosts.boxhops_step);
+            machine_.charge(kWorkCosts.step);
             services_.draw.draw_line(150 - w, 100 - h, 150 + w, 100 + h, colour,
                                      services::LineKind::FilledBox);
             w += 10;

@@ -1,6 +1,7 @@
 // Start-up, the title and legend screens, the set-up of a level and the main loop.
 #include <cmath>
 
+#include "boxhops/costs.h"
 #include "boxhops/game.h"
 
 namespace boxhops {
@@ -213,7 +214,7 @@ Phase Game::main_loop() {
 }
 
 Phase Game::frame() {
-    machine_.charge(pc::kWorkCosts.boxhops_frame);
+    machine_.charge(kWorkCosts.frame);
     if (!whole(player_col) || !whole(player_row)) {
         move_player();  // the second half of a hop
         if (game_ended == 1) return Phase::EndOfGame;

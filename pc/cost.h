@@ -20,12 +20,6 @@ struct WorkCosts {
     std::uint32_t shape_command = 30;  // one shape-string command read
     std::uint32_t music_command = 30;  // one music-string command read
     std::uint32_t text_char = 120;     // one character printed
-    // the games' own logic, beyond their service calls
-    std::uint32_t trog_step = 50000;      // one main-loop step of the climbing game
-    std::uint32_t trog_figure = 85000;    // one figure of the climbing game's title picture
-    std::uint32_t boxhops_frame = 138000; // one main-loop frame of the pyramid game
-    std::uint32_t boxhops_step = 148000;  // one step of its elevator ride or level-end flashing
-    std::uint32_t rampart_statement = 0;  // reserved for the paddle game (its waits pace it)
 };
 
 inline constexpr WorkCosts kWorkCosts{};

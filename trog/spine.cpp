@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "trog/costs.h"
 #include "trog/game.h"
 
 namespace trog {
@@ -276,7 +277,7 @@ void Game::read_joystick() {
 void Game::main_loop() {
     const bool keyboard = use_joystick == 0;
     for (;;) {
-        machine_.charge(pc::kWorkCosts.trog_step);
+        machine_.charge(kWorkCosts.step);
         // While the player falls there is no input, no jump step and no trap switching.
         const bool in_control = player_state == 0;
         if (in_control) {

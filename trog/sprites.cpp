@@ -1,4 +1,5 @@
 // The figures: drawn with shape strings, circles, fills and boxes, then captured as image blocks.
+#include "trog/costs.h"
 #include "trog/game.h"
 
 namespace trog {
@@ -18,7 +19,7 @@ void Game::paint_from_pen(int dx, int dy, int colour) {
 // title picture builds up figure by figure.
 void Game::capture(int x1, int y1, int x2, int y2, Image& image) {
     services_.draw.capture_block(x1, y1, x2, y2, image);
-    machine_.charge(pc::kWorkCosts.trog_figure);
+    machine_.charge(kWorkCosts.figure);
 }
 
 void Game::put(int x, int y, const Image& image, BlockAction action) {
