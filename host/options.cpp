@@ -134,8 +134,9 @@ std::string help_text(const ProgramInfo& info) {
     h += "Usage: " + std::string(info.name) + " [options]\n";
     h += "Without options the game starts in a window, as on the machine it was made for.\n\n";
     h += "Keys:\n" + std::string(info.keys) + "\n";
-    if (info.arrows_as_ins_and_caps)
-        h += "  In the window, Right and Left arrow also act as the Ins and Caps Lock keys.\n";
+    for (const auto& a : info.key_aliases)
+        h += "  At the keyboard " + std::string(key_name(a.key)) + " also acts as " +
+             std::string(key_name(a.acts_as)) + ".\n";
     h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
          "folder.\n\n";
     h +=
@@ -146,7 +147,8 @@ std::string help_text(const ProgramInfo& info) {
         "  --wav FILE            write all sound as a 48 kHz mono WAV file\n"
         "  --sound-log FILE      write every change of the speaker as a line \"time_ms "
         "frequency_hz\"\n"
-        "  --time HH:MM:SS       time of day at start (default: the script's time, else 00:00:00)\n"
+        "  --time HH:MM:SS       time of day at start (default: the script's time, else the local\n"
+        "                        time in the window and 00:00:00 headless)\n"
         "  --max-time DURATION   fail (status 3) when virtual time passes DURATION (e.g. 120s)\n"
         "  --update-golden       compare commands write their PNG files instead of checking them\n"
         "  --start-mode MODE     the display the machine starts with: 80, 40 or mono (default 80)\n"

@@ -8,16 +8,13 @@
 #include <optional>
 
 #include "host/errors.h"
-#include "host/headless.h"
+#include "host/host_factory.h"
 #include "host/options.h"
 #include "host/recorder.h"
 #include "host/script_player.h"
 #include "host/session.h"
 #include "host/sound_log.h"
 #include "host/wav.h"
-#ifdef ARCADE_HAVE_WINDOW
-#include "host/window.h"
-#endif
 
 namespace host {
 
@@ -56,15 +53,22 @@ int run_machine(const Options& o, const pc::MachineConfig& config, RunHost& h, S
     return status;
 }
 
+const HostFactory& chosen_host(const Options& o) {
+    for (const HostFactory* f : host_factories())
+        if (f->chosen(o)) return *f;
+    fail_usage("this build has no window; run with --headless");
+}
+
 int run_options(const Options& o, const ProgramInfo& info, const Program& program) {
+    const HostFactory& host = chosen_host(o);
     std::optional<ScriptPlayer> player;
-    std::uint32_t start = 0;
+    std::optional<std::uint32_t> script_start;
     if (!o.script.empty()) {
         auto script = load_script(o.script);
-        start = script.start_time.value_or(0);
+        script_start = script.start_time;
         player.emplace(std::move(script), o.update_golden);
     }
-    if (o.time) start = *o.time;
+    const std::uint32_t start = o.time ? *o.time : script_start ? *script_start : host.start_time();
     const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
 
     SpeakerTap tap;
@@ -74,20 +78,11 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
     if (!o.sound_log.empty()) tap.add(log.emplace(o.sound_log));
     Session session(player ? &*player : nullptr, tap, o.max_time);
 
-    if (o.headless) {
-        HeadlessHost h(session);
-        return run_machine(o, config, h, tap, player ? &*player : nullptr, nullptr, program);
-    }
-#ifdef ARCADE_HAVE_WINDOW
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
-    auto h = make_window_host(o, info, session, recorder ? &*recorder : nullptr);
+    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr});
     return run_machine(o, config, *h, tap, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
-#else
-    (void)info;
-    fail_usage("this build has no window; run with --headless");
-#endif
 }
 
 }  // namespace

@@ -2,18 +2,25 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 #include "pc/machine.h"
 
 namespace host {
 
+// A key of the player's keyboard that also acts as another key of the game's, held or pressed.
+struct KeyAlias {
+    pc::Scan key;      // the key as the keyboard sends it
+    pc::Scan acts_as;  // the key the game gets
+};
+
 struct ProgramInfo {
     std::string_view name;     // "trog"
     std::string_view summary;  // one line for --help
     std::string_view keys;     // the game's keys, for --help
-    // The window host lets Right and Left arrow act as the Ins and Caps Lock keys (held).
-    bool arrows_as_ins_and_caps = false;
+    // Applied by every host to the player's keys (not to a script's, which name the game's keys).
+    std::span<const KeyAlias> key_aliases = {};
 };
 
 using Program = std::function<void(pc::Machine&)>;

@@ -1,20 +1,23 @@
-// The SDL window host.
-#include "host/window.h"
+// The window host on SDL: the picture in a window shaped like a monitor, the sound on the audio
+// device, keys and a joystick as input.
 
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
-#include <thread>
 
 #include "host/audio.h"
 #include "host/errors.h"
+#include "host/host_factory.h"
+#include "host/keyboard_layout.h"
 #include "host/monitor_scaler.h"
 #include "host/native_picture.h"
 #include "host/png.h"
+#include "host/real_time_host.h"
 #include "pc/machine.h"
 #include "pc/renderer.h"
 
@@ -22,20 +25,11 @@ namespace host {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using pc::Scan;
 
 // A scan line is 2.4 dots of the 640-dot line high on a 4:3 monitor (pixels of 320x200 are 5:6),
 // so with n pixels a line, the 720-dot picture with its border is 300 n pixels wide.
 constexpr int kDisplayWidthPerLinePixel = pc::kDisplayWidth * 5 / 12;
-// The renderer's cursor and blink phase changes the picture every 16 frames at the most.
-constexpr std::uint64_t kBlinkFrames = 16;
-// Further behind real time than this, the clock is set to real time again rather than run fast.
-constexpr auto kMaxLag = std::chrono::milliseconds(100);
-// While nothing shows, sounds or is pressed, the host waits this much past a retrace's time
-// (woken at once by input), then runs the retraces in between at once: a game at a prompt wakes
-// it about 12 times a second, not 60. A change after such a wait shows at most this late.
-constexpr auto kIdleSlack = std::chrono::milliseconds(80);
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -132,10 +126,10 @@ std::optional<Scan> scan_of(SDL_Scancode s) {
     }
 }
 
-class WindowHost final : public RunHost {
+class WindowHost final : public RealTimeHost {
   public:
     WindowHost(const Options& o, const ProgramInfo& info, Session& session, Recorder* recorder)
-        : info_(info), session_(session), recorder_(recorder), window_shot_(o.window_shot) {
+        : RealTimeHost(session, info, recorder), info_(info), window_shot_(o.window_shot) {
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) no_display();
         // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
         const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -153,7 +147,7 @@ class WindowHost final : public RunHost {
             SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
         if (!window_) no_display();
         audio_ = AudioOut::open(o.volume, info.name);
-        if (audio_) session_.tap().add(*audio_);
+        if (audio_) session.tap().add(*audio_);
     }
 
     ~WindowHost() override {
@@ -161,14 +155,6 @@ class WindowHost final : public RunHost {
         audio_.reset();
         window_.reset();
         SDL_Quit();
-    }
-
-    void on_retrace(pc::Machine& m) override {
-        follow_real_time(m);
-        present(m);
-        handle_events(m);
-        read_joystick(m);
-        session_.on_retrace(m);
     }
 
     void finish(pc::Machine&) override {
@@ -184,73 +170,34 @@ class WindowHost final : public RunHost {
         fail_usage(std::move(message));
     }
 
-    void follow_real_time(const pc::Machine& m) {
-        const auto real = Clock::now();
-        if (!anchored_) {
-            anchor_real_ = real, anchor_virtual_ = m.now(), anchored_ = true;
-            return;
-        }
-        const auto since =
-            std::chrono::duration<double>(pc::seconds_from_clocks(m.now() - anchor_virtual_));
-        const auto target = anchor_real_ + std::chrono::duration_cast<Clock::duration>(since);
-        if (real < target) {
-            if (idle(m)) {
-                // Closing the device takes 20-30 ms: here it delays nothing shown or heard.
-                if (audio_) audio_->rest();
-                wait_for_input(target + kIdleSlack);
-            } else {
-                std::this_thread::sleep_until(target);
-            }
-        } else if (real - target > kMaxLag) {
-            anchor_real_ = real, anchor_virtual_ = m.now();
-        }
-        input_ = false;
+    // Closing the device takes 20-30 ms: before a wait for input it delays nothing shown or heard.
+    void rest() override {
+        if (audio_) audio_->rest();
     }
 
-    // Nothing to show (the picture and blink phase as presented), nothing sounding and no input
-    // at the last retrace: waiting longer delays nothing a player would see or hear.
-    bool idle(const pc::Machine& m) const {
-        return !input_ && !m.speaker.sounding() && generation_ == m.adapter.generation() &&
-               blink_ == m.now() / pc::kClocksPerFrame / kBlinkFrames && !redraw_;
-    }
-
-    // Sleeps until `until`, or until the first event, which stays queued for handle_events.
-    void wait_for_input(Clock::time_point until) {
+    // Sleeps until `until`, or until the first event, which stays queued for poll_events.
+    void wait_for_input(Time until) override {
         for (;;) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now()).count();
             if (left <= 0 || SDL_WaitEventTimeout(nullptr, static_cast<int>(left)) != 0) return;
         }
     }
 
-    void present(const pc::Machine& m) {
-        const auto blink = m.now() / pc::kClocksPerFrame / kBlinkFrames;
-        if (generation_ != m.adapter.generation() || blink != blink_ || !shown_once_) {
-            generation_ = m.adapter.generation();
-            blink_ = blink;
-            shown_once_ = true;
-            // Only what changed is rendered again: a blinking cursor is one cell.
-            if (auto changed = display_.update(m); !changed.empty())
-                dirty_ = dirty_.empty() ? changed : unite(dirty_, changed);
-        }
-        const pc::Picture& picture = display_.picture();
-        if (!redraw_ && dirty_.empty()) return;
+    bool show(const pc::Picture& picture, Rect changed, bool whole) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
-        if (!surface) return;
+        if (!surface) return false;
         const Rect place = place_display(surface->w, surface->h);
         Rect drawn;
-        if (redraw_ || frame_.width != surface->w || frame_.height != surface->h) {
+        if (whole || frame_.width != surface->w || frame_.height != surface->h) {
             frame_.width = surface->w, frame_.height = surface->h;
             frame_.pixels.assign(
                 static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
             scale_into(picture, {0, 0, picture.width, picture.height}, place, frame_);
             drawn = {0, 0, surface->w, surface->h};
         } else {
-            drawn = scale_into(picture, dirty_, place, frame_);
+            drawn = scale_into(picture, changed, place, frame_);
         }
-        redraw_ = false;
-        dirty_ = {};
-        if (drawn.empty()) return;
+        if (drawn.empty()) return true;
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const auto offset =
             static_cast<std::size_t>(drawn.y) * static_cast<std::size_t>(surface->pitch) +
@@ -263,28 +210,7 @@ class WindowHost final : public RunHost {
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
         SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
-    }
-
-    static Rect unite(Rect a, Rect b) {
-        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-        return {x0, y0, x1 - x0, y1 - y0};
-    }
-
-    void key(pc::Machine& m, Scan s, bool down) {
-        auto& held = held_[static_cast<std::size_t>(s)];
-        if (held == down) return;
-        held = down;
-        if (down)
-            m.keyboard.press(s, m.now());
-        else
-            m.keyboard.release(s, m.now());
-        if (recorder_) recorder_->key(s, down, m.now());
-    }
-
-    void release_all(pc::Machine& m) {
-        for (std::size_t i = 0; i < held_.size(); ++i)
-            if (held_[i]) key(m, static_cast<Scan>(i), false);
+        return true;
     }
 
     // The host's own keys; true when the key was one of them.
@@ -309,7 +235,7 @@ class WindowHost final : public RunHost {
     void toggle_fullscreen() {
         const bool is = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
         SDL_SetWindowFullscreen(window_.get(), is ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-        redraw_ = true;  // the window's surface changes with its size
+        redraw();  // the window's surface changes with its size
     }
 
     void save_screenshot(const pc::Machine& m) {
@@ -326,14 +252,16 @@ class WindowHost final : public RunHost {
         }
     }
 
-    void pause_until_focus(pc::Machine& m) {
-        release_all(m);
-        SDL_Event e;
-        while (!focused_) {
-            if (SDL_WaitEventTimeout(&e, 250)) handle(m, e);
-        }
-        anchored_ = false;  // time stood still; real time starts again from here
-        redraw_ = true;
+    void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
+        if (host_key(k, m)) return;
+        const int id = k.keysym.scancode;
+        if (k.type == SDL_KEYUP) return input().key_up(m, id);
+        // SDL's repeat flag is not asked: on X11 it marks some fast presses as repeats.
+        const auto sym = k.keysym.sym;
+        const auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
+                               ? std::nullopt
+                               : std::optional<char32_t>(static_cast<char32_t>(sym));
+        if (auto s = model_key(typed, scan_of(k.keysym.scancode))) input().key_down(m, id, *s);
     }
 
     void handle(pc::Machine& m, const SDL_Event& e) {
@@ -342,23 +270,16 @@ class WindowHost final : public RunHost {
                 throw RunEnd{0, {}};
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnd{0, {}};
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focused_ = false;
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focused_ = true;
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_focus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) set_focus(true);
                 if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    redraw_ = true;
+                    redraw();
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                if (host_key(e.key, m) || e.key.repeat != 0)
-                    break;  // the machine repeats keys itself
-                auto s = scan_of(e.key.keysym.scancode);
-                if (!s) break;
-                if (info_.arrows_as_ins_and_caps && *s == Scan::Right) s = Scan::Ins;
-                if (info_.arrows_as_ins_and_caps && *s == Scan::Left) s = Scan::CapsLock;
-                key(m, *s, e.type == SDL_KEYDOWN);
+            case SDL_KEYUP:
+                key(m, e.key);
                 break;
-            }
             case SDL_JOYDEVICEADDED:
                 if (!joystick_) joystick_.reset(SDL_JoystickOpen(e.jdevice.which));
                 break;
@@ -371,67 +292,52 @@ class WindowHost final : public RunHost {
         }
     }
 
-    void handle_events(pc::Machine& m) {
+    bool poll_events(pc::Machine& m) override {
+        bool any = false;
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            input_ = true;
+            any = true;
             handle(m, e);
         }
-        if (!focused_) pause_until_focus(m);
+        return any;
     }
 
-    void read_joystick(pc::Machine& m) {
+    void read_devices(pc::Machine& m) override {
         if (!joystick_) return;
         auto axis = [&](int i) {
             return static_cast<std::uint8_t>((SDL_JoystickGetAxis(joystick_.get(), i) + 32768) >>
                                              8);
         };
-        const std::uint8_t x = axis(0), y = axis(1);
-        const bool button = SDL_JoystickGetButton(joystick_.get(), 0) != 0;
-        if (x != stick_x_ || y != stick_y_) {
-            stick_x_ = x, stick_y_ = y;
-            m.joystick.x = x, m.joystick.y = y;
-            if (recorder_) recorder_->stick(x, y, m.now());
-        }
-        if (button != button_) {
-            button_ = button;
-            m.joystick.button1 = button;
-            if (recorder_) recorder_->button(button, m.now());
-        }
+        input().stick(m, axis(0), axis(1));
+        input().button(m, SDL_JoystickGetButton(joystick_.get(), 0) != 0);
     }
 
     const ProgramInfo& info_;
-    Session& session_;
-    Recorder* recorder_;
     std::string window_shot_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
     std::unique_ptr<AudioOut> audio_;
-
-    bool anchored_ = false;
-    Clock::time_point anchor_real_;
-    std::uint64_t anchor_virtual_ = 0;
-
-    std::uint64_t generation_ = 0;
-    std::uint64_t blink_ = 0;
-    bool shown_once_ = false;
-    bool redraw_ = true;
-    bool input_ = false;  // an event came at the last retrace
-    DisplayPicture display_;
     pc::Picture frame_;  // what the window shows, window-sized
-    Rect dirty_;         // of the display picture, still to be drawn into frame_
-
-    bool focused_ = true;
-    std::array<bool, 128> held_{};
-    std::uint8_t stick_x_ = 128, stick_y_ = 128;
-    bool button_ = false;
 };
+
+// Local time of day: every launch deals a fresh game.
+std::uint32_t local_time_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
 
 }  // namespace
 
-std::unique_ptr<RunHost> make_window_host(const Options& o, const ProgramInfo& info,
-                                          Session& session, Recorder* recorder) {
-    return std::make_unique<WindowHost>(o, info, session, recorder);
-}
+extern const HostFactory kWindowHost;
+const HostFactory kWindowHost{
+    .name = "window",
+    .chosen = [](const Options& o) { return !o.headless; },
+    .start_time = local_time_of_day,
+    .make = [](const HostSetup& s) -> std::unique_ptr<RunHost> {
+        return std::make_unique<WindowHost>(s.options, s.info, s.session, s.recorder);
+    },
+};
 
 }  // namespace host

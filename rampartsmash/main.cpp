@@ -2,6 +2,13 @@
 #include "host/run.h"
 #include "rampartsmash/game.h"
 
+// The arrow keys move the paddle as the keys the game reads do.
+constexpr host::KeyAlias kKeyAliases[] = {
+    // key the player presses, key the game gets
+    {pc::Scan::Right, pc::Scan::Ins},
+    {pc::Scan::Left, pc::Scan::CapsLock},
+};
+
 int main(int argc, char** argv) {
     const host::ProgramInfo info{
         .name = "rampartsmash",
@@ -10,7 +17,7 @@ int main(int argc, char** argv) {
             "  1-6 choose from the main menu, 1-3 the challenge; any key but R serves the ball\n"
             "  Ins held moves the paddle right, Caps Lock held moves it left\n"
             "  Any other key during play quits; at GAME OVER N starts a new game, Esc quits",
-        .arrows_as_ins_and_caps = true,
+        .key_aliases = kKeyAliases,
     };
     return host::run(argc, argv, info, [](pc::Machine& m) {
         rampartsmash::Game game(m);

@@ -45,7 +45,7 @@ std::uint16_t wait_key(pc::Machine& m) {
 
 const host::ProgramInfo kInfo{
     "hostdemo", "the hosts' demo: a prompt, a beep and a running star",
-    "  Esc ends with status 4; any other key starts the star, the next one ends.", false};
+    "  Esc ends with status 4; any other key starts the star, the next one ends."};
 
 void program(pc::Machine& m) {
     m.video.set_mode(1);

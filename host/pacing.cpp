@@ -1,0 +1,35 @@
+// Following real time at each retrace.
+#include "host/pacing.h"
+
+#include <thread>
+
+#include "pc/clock.h"
+
+namespace host {
+
+void RealClock::sleep_until(Time t) {
+    std::this_thread::sleep_until(t);
+}
+
+void Pacer::follow(std::uint64_t now, bool quiet) {
+    const auto real = clock_.now();
+    if (!anchored_) {
+        anchor_real_ = real, anchor_virtual_ = now, anchored_ = true;
+        return;
+    }
+    const auto since =
+        std::chrono::duration<double>(pc::seconds_from_clocks(now - anchor_virtual_));
+    const auto target = anchor_real_ + std::chrono::duration_cast<RealClock::Time::duration>(since);
+    if (real < target) {
+        if (quiet) {
+            clock_.rest();
+            clock_.wait_for_input(target + kIdleSlack);
+        } else {
+            clock_.sleep_until(target);
+        }
+    } else if (real - target > kMaxLag) {
+        anchor_real_ = real, anchor_virtual_ = now;
+    }
+}
+
+}  // namespace host

@@ -1,0 +1,49 @@
+// Real-time pacing: virtual time follows the real clock by sleeping, never by spinning.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+
+namespace host {
+
+// The host's real clock and its ways of waiting. The defaults are the system's steady clock and
+// a sleep of the thread; a host overrides what it does its own way, a test the whole clock.
+class RealClock {
+  public:
+    using Time = std::chrono::steady_clock::time_point;
+    virtual ~RealClock() = default;
+    virtual Time now() { return std::chrono::steady_clock::now(); }
+    virtual void sleep_until(Time t);
+    // Until `until`, or until the first input comes (which stays queued for the host to read).
+    virtual void wait_for_input(Time until) { sleep_until(until); }
+    // A wait for input of up to kIdleSlack is next: nothing shown or heard is delayed by work now.
+    virtual void rest() {}
+};
+
+// Further behind real time than this, the clock is set to real time again rather than run fast.
+inline constexpr auto kMaxLag = std::chrono::milliseconds(100);
+// While nothing shows, sounds or is pressed, the host waits this much past a retrace's time
+// (woken at once by input), then runs the retraces in between at once: a game at a prompt wakes
+// it about 12 times a second, not 60. A change after such a wait shows at most this late.
+inline constexpr auto kIdleSlack = std::chrono::milliseconds(80);
+
+class Pacer {
+  public:
+    explicit Pacer(RealClock& clock) : clock_(clock) {}
+
+    // At the retrace at virtual time `now`: waits until its real time. When `quiet` (nothing new
+    // to show, nothing sounding, no input at the last retrace), waits for input instead, up to
+    // kIdleSlack past that time. The first retrace, and the first after restart(), sets the
+    // real time that virtual time follows from.
+    void follow(std::uint64_t now, bool quiet);
+    // Virtual time stood still (no focus): real time is followed again from the next retrace.
+    void restart() { anchored_ = false; }
+
+  private:
+    RealClock& clock_;
+    bool anchored_ = false;
+    RealClock::Time anchor_real_;
+    std::uint64_t anchor_virtual_ = 0;
+};
+
+}  // namespace host

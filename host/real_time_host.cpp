@@ -1,0 +1,73 @@
+// The frame of a real-time host: pacing, picture, input, session.
+#include "host/real_time_host.h"
+
+#include <algorithm>
+
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+// The renderer's cursor and blink phase changes the picture every 16 frames at the most.
+constexpr std::uint64_t kBlinkFrames = 16;
+
+std::uint64_t blink_phase(const pc::Machine& m) {
+    return m.now() / pc::kClocksPerFrame / kBlinkFrames;
+}
+
+Rect unite(Rect a, Rect b) {
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+RealTimeHost::RealTimeHost(Session& session, const ProgramInfo& info, Recorder* recorder)
+    : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
+
+void RealTimeHost::on_retrace(pc::Machine& m) {
+    pacer_.follow(m.now(), quiet(m));
+    input_came_ = false;
+    present(m);
+    input_came_ = poll_events(m);
+    if (!focused_) pause_until_focus(m);
+    read_devices(m);
+    session_.on_retrace(m);
+}
+
+// Nothing to show (the picture and blink phase as presented), nothing sounding and no input at
+// the last retrace: waiting longer delays nothing a player would see or hear.
+bool RealTimeHost::quiet(const pc::Machine& m) const {
+    return !input_came_ && !m.speaker.sounding() && generation_ == m.adapter.generation() &&
+           blink_ == blink_phase(m) && !redraw_;
+}
+
+void RealTimeHost::present(const pc::Machine& m) {
+    const auto blink = blink_phase(m);
+    if (generation_ != m.adapter.generation() || blink != blink_ || !shown_once_) {
+        generation_ = m.adapter.generation();
+        blink_ = blink;
+        shown_once_ = true;
+        // Only what changed is rendered again: a blinking cursor is one cell.
+        if (auto changed = display_.update(m); !changed.empty())
+            dirty_ = dirty_.empty() ? changed : unite(dirty_, changed);
+    }
+    if (!redraw_ && dirty_.empty()) return;
+    if (!show(display_.picture(), dirty_, redraw_)) return;
+    redraw_ = false;
+    dirty_ = {};
+}
+
+void RealTimeHost::pause_until_focus(pc::Machine& m) {
+    input_.release_all(m);
+    while (!focused_) {
+        wait_for_input(now() + std::chrono::milliseconds(250));
+        poll_events(m);
+    }
+    pacer_.restart();  // time stood still; real time starts again from here
+    redraw_ = true;
+}
+
+}  // namespace host

@@ -1,0 +1,80 @@
+// Pacing on a fake clock: sleeps to each retrace's real time, waits for input while quiet, and
+// gives up catching up past 100 ms.
+#include "host/pacing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/clock.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Time = host::RealClock::Time;
+
+// Real time moves only when the pacer sleeps or waits, or when a step says so.
+class FakeClock final : public host::RealClock {
+  public:
+    Time now() override { return now_; }
+    void sleep_until(Time t) override { log("sleep", t), now_ = std::max(now_, t); }
+    void wait_for_input(Time until) override { log("wait", until), now_ = std::max(now_, until); }
+    void rest() override { calls += "rest "; }
+    void log(const char* what, Time t) { calls += what + at(t - Time{}); }
+    static std::string at(Time::duration d) { return " " + std::to_string(d.count()) + " "; }
+    Time now_ = Time{} + 1s;
+    std::string calls;
+};
+
+constexpr std::uint64_t kFrame = 19'912;  // clocks from one retrace to the next
+
+// The real time of n frames.
+Time::duration frames(int n) {
+    return std::chrono::duration_cast<Time::duration>(
+        std::chrono::duration<double>(pc::seconds_from_clocks(n * kFrame)));
+}
+
+TEST(Pacing, FollowsRealTimeBySleepingOrWaitingForInput) {
+    const auto at = [](Time::duration d) { return FakeClock::at(1s + d); };
+    const struct {
+        const char* what;
+        std::chrono::milliseconds work;  // real time the frame's work took before the retrace
+        int frame;                       // the retrace, in frames since the first
+        bool quiet;
+        std::string calls;
+    } steps[] = {
+        {"the first retrace only anchors", 0ms, 0, false, ""},
+        {"ahead of real time: sleeps to the retrace", 1ms, 1, false, "sleep" + at(frames(1))},
+        {"quiet: waits for input up to 80 ms past it", 0ms, 2, true,
+         "rest wait" + at(frames(2) + 80ms)},
+        {"behind after that wait: runs at once", 0ms, 3, true, ""},
+        {"up to 100 ms behind: still catches up", 40ms, 4, false, ""},
+        {"and runs on at once", 0ms, 5, false, ""},
+        {"more than 100 ms behind: starts again from now", 200ms, 6, false, ""},
+        {"and follows from there", 0ms, 7, false, "sleep" + at(frames(2) + 320ms + frames(1))},
+    };
+    FakeClock clock;
+    host::Pacer pacer(clock);
+    for (const auto& s : steps) {
+        clock.calls.clear();
+        clock.now_ += s.work;
+        pacer.follow(static_cast<std::uint64_t>(s.frame) * kFrame, s.quiet);
+        EXPECT_EQ(clock.calls, s.calls) << s.what;
+    }
+}
+
+TEST(Pacing, RestartFollowsRealTimeFromTheNextRetrace) {
+    FakeClock clock;
+    host::Pacer pacer(clock);
+    pacer.follow(0, false);
+    clock.now_ += 10s;  // time stood still without focus
+    pacer.restart();
+    pacer.follow(kFrame, false);
+    EXPECT_EQ(clock.calls, "");
+    const auto anchored = clock.now_ - Time{};
+    pacer.follow(2 * kFrame, false);
+    EXPECT_EQ(clock.calls, "sleep" + FakeClock::at(anchored + frames(1)));
+}
+
+}  // namespace
