@@ -1,36 +1,147 @@
-// Opening and checking output files.
+// Writing output files through a buffer and reading input files whole, with the system's reasons.
 #include "host/output_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "host/errors.h"
 
 namespace host {
 
 namespace {
-[[noreturn]] void cannot_write(const std::string& path, std::string_view what) {
-    fail_usage(path + ": cannot write the " + std::string(what) + " (" + std::strerror(errno) +
-               ")");
+
+constexpr std::size_t kBufferBytes = 64 * 1024;
+
+std::string reason(int error) {
+    return std::strerror(error);
 }
+
+[[noreturn]] void cannot_write(const std::string& path, std::string_view what, int error,
+                               std::string_view note = {}) {
+    std::string message = path + ": cannot write the " + std::string(what) + " (" + reason(error);
+    if (!note.empty()) message.append("; ").append(note);
+    fail_usage(message + ")");
+}
+
+std::string size_text(std::size_t bytes) {
+    constexpr std::size_t kMiB = 1024 * 1024;
+    return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB"
+                             : std::to_string(bytes) + " bytes";
+}
+
+// Writes all of `bytes` at the file's position (or at `offset` when it is not negative).
+int write_all(int fd, const char* bytes, std::size_t size, off_t offset = -1) {
+    while (size > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        if (offset >= 0) offset += n;
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::ofstream open_output(const std::string& path, std::string_view what) {
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) cannot_write(path, what);
-    return out;
+OutputFile::OutputFile(const std::string& path, std::string_view what) : path_(path), what_(what) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0) cannot_write(path_, what_, errno);
+}
+
+OutputFile::~OutputFile() {
+    if (fd_ >= 0) write_all(fd_, buffer_.data(), buffer_.size());
+    close_quietly();
+}
+
+void OutputFile::fail(int error, std::string_view note) {
+    close_quietly();
+    cannot_write(path_, what_, error, note);
+}
+
+void OutputFile::close_quietly() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    buffer_.clear();
+}
+
+void OutputFile::write(std::string_view bytes) {
+    if (fd_ < 0) return;  // failed before: said once
+    buffer_.append(bytes);
+    if (buffer_.size() >= kBufferBytes) flush();
+}
+
+void OutputFile::write(std::span<const std::uint8_t> bytes) {
+    write(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+void OutputFile::flush() {
+    if (fd_ < 0) return;
+    if (int error = write_all(fd_, buffer_.data(), buffer_.size())) fail(error);
+    buffer_.clear();
+}
+
+void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
+    flush();
+    if (fd_ < 0) return;
+    if (int error = write_all(fd_, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                              static_cast<off_t>(offset)))
+        fail(error);
+}
+
+bool OutputFile::seekable() const {
+    return fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) >= 0;
+}
+
+void OutputFile::close() {
+    flush();
+    if (fd_ < 0) return;
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0 && errno != EINTR) cannot_write(path_, what_, errno);
 }
 
 void check_writable(const std::string& path, std::string_view what) {
-    std::error_code ec;
-    const bool existed = std::filesystem::exists(path, ec);
-    errno = 0;
-    std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out) cannot_write(path, what);
-    out.close();
-    if (!existed) std::filesystem::remove(path, ec);
+    struct stat st {};
+    const bool existed = ::stat(path.c_str(), &st) == 0;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+    if (fd < 0) cannot_write(path, what, errno);
+    ::close(fd);
+    if (!existed) ::unlink(path.c_str());
+}
+
+std::string read_file(const std::string& path, std::string_view what, std::size_t limit) {
+    auto cannot_read = [&](int error) {
+        fail_usage(path + ": cannot read the " + std::string(what) + " (" + reason(error) + ")");
+    };
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) cannot_read(errno);
+    std::string bytes;
+    char chunk[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int error = errno;
+            ::close(fd);
+            cannot_read(error);
+        }
+        if (n == 0) break;
+        if (static_cast<std::size_t>(n) > limit - bytes.size()) {
+            ::close(fd);
+            fail_usage(path + ": the " + std::string(what) + " is larger than " + size_text(limit) +
+                       "; refused");
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 }  // namespace host

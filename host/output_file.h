@@ -1,14 +1,55 @@
-// Output files named on the command line or in a script: checked before the run starts.
+// Files the run reads and writes: every failure names the file and the system's reason.
 #pragma once
 
-#include <fstream>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <span>
 #include <string>
+#include <string_view>
 
 namespace host {
 
-// Opens `path` for writing (binary), or throws RunEnd (status 2) with a clear message.
-std::ofstream open_output(const std::string& path, std::string_view what);
+// An output written through a buffer. Every failure throws RunEnd (status 2) naming the file and
+// the system's reason, once: after a failure the file takes no more writes.
+class OutputFile {
+  public:
+    // Creates or truncates `path`; `what` names the file in messages ("sound file").
+    OutputFile(const std::string& path, std::string_view what);
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();  // closes without a message; what was buffered is still written
+
+    void write(std::string_view bytes);
+    void write(std::span<const std::uint8_t> bytes);
+    // Hands what is buffered to the system, so that it survives whatever ends the run.
+    void flush();
+    // Flushes, then writes `bytes` at `offset` without moving the end of the file.
+    void write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Flushes and closes; throws if anything could not be written.
+    void close();
+
+    // False for a pipe or terminal: write_at cannot go back there.
+    bool seekable() const;
+    // Closes the file and throws RunEnd (status 2) with the system's reason for `error`, and
+    // `note`.
+    [[noreturn]] void fail(int error, std::string_view note = {});
+
+  private:
+    void close_quietly();
+
+    std::string path_;
+    std::string what_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
 // Throws RunEnd (status 2) unless `path` can be written, without changing an existing file.
 void check_writable(const std::string& path, std::string_view what);
+
+// The whole file, or RunEnd (status 2) naming the file and the system's reason; a file longer
+// than `limit` bytes is refused without reading more of it.
+std::string read_file(const std::string& path, std::string_view what,
+                      std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace host

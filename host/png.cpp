@@ -1,13 +1,16 @@
 // PNG encoding and decoding with our own CRC-32, Adler-32 and stored deflate blocks.
 #include "host/png.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
-#include <fstream>
-#include <iterator>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include "host/errors.h"
+#include "host/output_file.h"
 
 namespace host {
 
@@ -242,19 +245,18 @@ std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> b, std::stri
 }
 
 void write_png(const std::string& path, const pc::Picture& p) {
-    auto bytes = encode_png(p);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
+    OutputFile out(path, "picture");
+    out.write(encode_png(p));
     out.close();
-    if (!out) fail_usage(path + ": cannot write the picture");
 }
 
 pc::Picture read_png(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail_usage(path + ": cannot read the picture (make it with --update-golden)");
-    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
-                                    std::istreambuf_iterator<char>()};
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        fail_usage(path + ": cannot read the picture (" + std::strerror(errno) +
+                   "); make it with --update-golden");
+    const auto file = read_file(path, "picture");
+    const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
     std::string error;
     auto p = decode_png(bytes, error);
     if (!p) fail_usage(path + ": " + error);

@@ -2,17 +2,21 @@
 #include "host/recorder.h"
 
 #include "host/duration.h"
-#include "host/errors.h"
 #include "host/key_names.h"
-#include "host/output_file.h"
 #include "pc/clock.h"
 
 namespace host {
 
 Recorder::Recorder(const std::string& path, std::uint32_t start_seconds)
-    : path_(path), out_(open_output(path, "recorded script")) {
-    out_ << "# Input recorded in the window; replays the same game.\n";
-    out_ << "time " << format_time_of_day(start_seconds) << '\n';
+    : out_(path, "recorded script") {
+    out_.write("# Input recorded in the window; replays the same game.\n");
+    line("time " + format_time_of_day(start_seconds));
+}
+
+void Recorder::line(const std::string& text) {
+    out_.write(text);
+    out_.write("\n");
+    out_.flush();
 }
 
 void Recorder::at(std::uint64_t now) {
@@ -24,7 +28,7 @@ void Recorder::at(std::uint64_t now) {
     while (clocks_of_ms(ms + 1) <= gap) ++ms;
     while (ms > 0 && clocks_of_ms(ms) > gap) --ms;
     if (ms == 0) return;
-    out_ << "wait " << ms << "ms\n";
+    out_.write("wait " + std::to_string(ms) + "ms\n");
     script_time_ += clocks_of_ms(ms);
 }
 
@@ -32,22 +36,21 @@ void Recorder::key(pc::Scan s, bool down, std::uint64_t now) {
     auto name = key_name(s);
     if (name.empty()) return;  // the window sends only keys scripts can name
     at(now);
-    out_ << (down ? "down " : "up ") << name << '\n';
+    line((down ? "down " : "up ") + std::string(name));
 }
 
 void Recorder::stick(int x, int y, std::uint64_t now) {
     at(now);
-    out_ << "stick " << x << ' ' << y << '\n';
+    line("stick " + std::to_string(x) + ' ' + std::to_string(y));
 }
 
 void Recorder::button(bool down, std::uint64_t now) {
     at(now);
-    out_ << "button " << (down ? "down" : "up") << '\n';
+    line(std::string("button ") + (down ? "down" : "up"));
 }
 
 void Recorder::finish() {
     out_.close();
-    if (!out_) fail_usage(path_ + ": could not finish writing the recorded script");
 }
 
 }  // namespace host

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <string>
 
+#include "host/output_file.h"
 #include "pc/scan_codes.h"
 
 namespace host {
@@ -14,7 +14,7 @@ class Recorder {
     // Throws RunEnd (status 2) when `path` cannot be written.
     Recorder(const std::string& path, std::uint32_t start_seconds);
 
-    // Input applied at the retrace at virtual time `now`.
+    // Input applied at the retrace at virtual time `now`, on file at once, however the run ends.
     void key(pc::Scan s, bool down, std::uint64_t now);
     void stick(int x, int y, std::uint64_t now);
     void button(bool down, std::uint64_t now);
@@ -22,9 +22,9 @@ class Recorder {
 
   private:
     void at(std::uint64_t now);
+    void line(const std::string& text);
 
-    std::string path_;
-    std::ofstream out_;
+    OutputFile out_;
     std::uint64_t script_time_ = 0;  // the time a replay of the lines so far has reached
 };
 

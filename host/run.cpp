@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "host/errors.h"
 #include "host/host_factory.h"
@@ -28,8 +29,21 @@ void print_stats(const pc::Machine& m, std::chrono::steady_clock::time_point sta
                  wall > 0 ? virt / wall : 0.0);
 }
 
-int run_machine(const Options& o, const pc::MachineConfig& config, RunHost& h, SpeakerTap& tap,
-                ScriptPlayer* player, Recorder* recorder, const Program& program) {
+// Runs `f`; what it throws ends up in `failures`.
+template <typename F>
+void collect(std::vector<RunEnd>& failures, F&& f) {
+    try {
+        f();
+    } catch (const RunEnd& e) {
+        failures.push_back(e);
+    } catch (const std::exception& e) {
+        failures.push_back({kStatusError, std::string("stopped by an error: ") + e.what()});
+    }
+}
+
+int run_machine(const Options& o, const ProgramInfo& info, const pc::MachineConfig& config,
+                RunHost& h, SpeakerTap& tap, ScriptPlayer* player, Recorder* recorder,
+                const Program& program) {
     const auto start = std::chrono::steady_clock::now();
     auto m = std::make_unique<pc::Machine>(config, h);
     int status = 0;
@@ -41,13 +55,25 @@ int run_machine(const Options& o, const pc::MachineConfig& config, RunHost& h, S
     } catch (const RunEnd& e) {
         end = e;
     } catch (const std::exception& e) {
-        end = RunEnd{1, std::string("stopped by an error: ") + e.what()};
+        end = RunEnd{kStatusError, std::string("stopped by an error: ") + e.what()};
+    } catch (...) {
+        end = RunEnd{kStatusError, "stopped by an error that says nothing about itself"};
     }
-    // Whatever ended the run, what was heard and played so far is kept.
-    tap.finish(*m);
-    h.finish(*m);
-    if (recorder) recorder->finish();
+    // Whatever ended the run, what was heard and played so far is kept: every output is finished,
+    // also when another one fails.
+    auto failures = tap.finish(*m);
+    collect(failures, [&] { h.finish(*m); });
+    if (recorder) collect(failures, [&] { recorder->finish(); });
     if (o.stats) print_stats(*m, start);
+    if (!failures.empty()) {
+        // An output that could not be written fails a run that would have succeeded; a run that
+        // failed already keeps its own status and message.
+        if (!end || end->status == 0) {
+            end = failures.front();
+            failures.erase(failures.begin());
+        }
+        for (const auto& f : failures) std::cerr << info.name << ": " << f.message << '\n';
+    }
     if (end) throw *end;
     if (player) player->program_ended(status);
     return status;
@@ -81,7 +107,7 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
     auto h = host.make({o, info, session, recorder ? &*recorder : nullptr});
-    return run_machine(o, config, *h, tap, player ? &*player : nullptr,
+    return run_machine(o, info, config, *h, tap, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
 }
 
@@ -98,6 +124,9 @@ int run(int argc, char** argv, const ProgramInfo& info, const Program& program) 
     } catch (const RunEnd& e) {
         if (!e.message.empty()) std::cerr << info.name << ": " << e.message << '\n';
         return e.status;
+    } catch (const std::exception& e) {
+        std::cerr << info.name << ": stopped by an error: " << e.what() << '\n';
+        return kStatusError;
     }
 }
 

@@ -1,12 +1,10 @@
 // Parser of the input script language.
 #include "host/script.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "host/duration.h"
 #include "host/errors.h"
 #include "host/key_names.h"
+#include "host/output_file.h"
 
 namespace host {
 
@@ -226,11 +224,7 @@ Script parse_script(std::string_view text, const std::string& file) {
 }
 
 Script load_script(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) fail_usage(path + ": cannot read the script");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return parse_script(s.str(), path);
+    return parse_script(read_file(path, "script", kMaxScriptBytes), path);
 }
 
 }  // namespace host

@@ -1,6 +1,7 @@
 // The input script language: one command a line, parsed into commands that keep their line numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -47,6 +48,8 @@ struct Script {
 
 inline constexpr std::uint64_t kDefaultWaitTimeoutMs = 60'000;
 inline constexpr std::uint64_t kPressHoldMs = 50;  // how long press and type hold a key
+// A longer script file is refused unread: a script is hand-written or recorded, never this big.
+inline constexpr std::size_t kMaxScriptBytes = 8 * 1024 * 1024;
 
 // Throws RunEnd (status 2) naming file, line and what was expected.
 Script parse_script(std::string_view text, const std::string& file);

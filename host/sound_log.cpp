@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "host/errors.h"
-#include "host/output_file.h"
 #include "pc/clock.h"
 
 namespace host {
@@ -17,15 +15,21 @@ std::string sound_log_line(const pc::SpeakerEvent& e) {
     return buf;
 }
 
-SoundLog::SoundLog(const std::string& path) : path_(path), out_(open_output(path, "sound log")) {}
+SoundLog::SoundLog(const std::string& path) : out_(path, "sound log") {}
 
-void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t) {
-    for (const auto& e : events) out_ << sound_log_line(e) << '\n';
+void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
+    for (const auto& e : events) {
+        out_.write(sound_log_line(e));
+        out_.write("\n");
+    }
+    if (now - flushed_ >= pc::kTimerHz) {
+        out_.flush();
+        flushed_ = now;
+    }
 }
 
 void SoundLog::finish(std::uint64_t) {
     out_.close();
-    if (!out_) fail_usage(path_ + ": could not finish writing the sound log");
 }
 
 }  // namespace host

@@ -1,9 +1,10 @@
 // The speaker's timeline as text, one "time_ms frequency_hz" line a change, for golden comparisons.
 #pragma once
 
-#include <fstream>
+#include <cstdint>
 #include <string>
 
+#include "host/output_file.h"
 #include "host/speaker_sink.h"
 
 namespace host {
@@ -15,12 +16,13 @@ std::string sound_log_line(const pc::SpeakerEvent& e);
 class SoundLog final : public SpeakerSink {
   public:
     explicit SoundLog(const std::string& path);  // throws RunEnd (status 2) if it cannot be written
+    // Lines reach the file at least once a second of virtual time, however the run ends.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
 
   private:
-    std::string path_;
-    std::ofstream out_;
+    OutputFile out_;
+    std::uint64_t flushed_ = 0;  // virtual time of the last flush
 };
 
 }  // namespace host

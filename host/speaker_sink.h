@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "host/errors.h"
 #include "pc/speaker.h"
 
 namespace pc {
@@ -27,8 +28,10 @@ class SpeakerTap {
   public:
     void add(SpeakerSink& s) { sinks_.push_back(&s); }
     bool empty() const { return sinks_.empty(); }
+    // Every sink gets the events even when another fails; then the first failure is thrown.
     void pump(pc::Machine& m);
-    void finish(pc::Machine& m);
+    // Finishes every sink; returns the failures (RunEnd) instead of stopping at the first.
+    std::vector<RunEnd> finish(pc::Machine& m);
 
   private:
     std::vector<SpeakerSink*> sinks_;

@@ -2,12 +2,10 @@
 #include "host/wav.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
-
-#include "host/errors.h"
-#include "host/output_file.h"
 
 namespace host {
 
@@ -26,6 +24,8 @@ std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 }
 
 constexpr double kWavAmplitude = 0.4;
+// The most samples a header can count: the RIFF size (36 + 2 a sample) must fit 32 bits.
+constexpr std::uint64_t kMaxWavSamples = 0x7FFFFFF0u;
 
 }  // namespace
 
@@ -63,9 +63,16 @@ std::optional<WavData> decode_wav(std::span<const std::uint8_t> b) {
 }
 
 WavWriter::WavWriter(const std::string& path)
-    : path_(path), out_(open_output(path, "sound file")), wave_(kWavRate, kWavAmplitude) {
-    auto h = wav_header(0, kWavRate);
-    out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    : out_(path, "sound file"), wave_(kWavRate, kWavAmplitude) {
+    if (!out_.seekable()) out_.fail(ESPIPE, "its header is brought up to date as the run goes");
+    out_.write(wav_header(0, kWavRate));
+}
+
+void WavWriter::update_header() {
+    in_header_ = written_;
+    out_.write_at(
+        0, wav_header(static_cast<std::uint32_t>(std::min<std::uint64_t>(written_, kMaxWavSamples)),
+                      kWavRate));
 }
 
 void WavWriter::write(const std::vector<float>& samples) {
@@ -75,8 +82,7 @@ void WavWriter::write(const std::vector<float>& samples) {
         auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
         put(bytes, static_cast<std::uint16_t>(v), 2);
     }
-    out_.write(reinterpret_cast<const char*>(bytes.data()),
-               static_cast<std::streamsize>(bytes.size()));
+    out_.write(bytes);
     written_ += samples.size();
 }
 
@@ -85,16 +91,13 @@ void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now
     buffer_.clear();
     wave_.render(now, buffer_);
     write(buffer_);
+    if (written_ - in_header_ >= kWavRate) update_header();
 }
 
 void WavWriter::finish(std::uint64_t now) {
     play({}, now);
-    auto h = wav_header(static_cast<std::uint32_t>(std::min<std::uint64_t>(written_, 0x7FFFFFF0u)),
-                        kWavRate);
-    out_.seekp(0);
-    out_.write(reinterpret_cast<const char*>(h.data()), static_cast<std::streamsize>(h.size()));
+    update_header();
     out_.close();
-    if (!out_) fail_usage(path_ + ": could not finish writing the sound file");
 }
 
 }  // namespace host

@@ -2,12 +2,12 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/speaker_sink.h"
 #include "host/square_wave.h"
 
@@ -27,18 +27,22 @@ std::optional<WavData> decode_wav(std::span<const std::uint8_t> bytes);
 
 class WavWriter final : public SpeakerSink {
   public:
-    explicit WavWriter(
-        const std::string& path);  // throws RunEnd (status 2) if it cannot be written
+    // Throws RunEnd (status 2) if `path` cannot be written, or cannot be written at its start
+    // again (a pipe).
+    explicit WavWriter(const std::string& path);
+    // The header is brought up to date after every second of sound written, so that the file
+    // holds a valid WAV of what was heard, however the run ends.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
 
   private:
     void write(const std::vector<float>& samples);
+    void update_header();
 
-    std::string path_;
-    std::ofstream out_;
+    OutputFile out_;
     SquareWave wave_;
     std::uint64_t written_ = 0;
+    std::uint64_t in_header_ = 0;  // the samples the header on file counts
     std::vector<float> buffer_;
 };
 

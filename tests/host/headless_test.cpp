@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "host/duration.h"
 #include "host/png.h"
@@ -87,18 +90,6 @@ TEST_F(Headless, StatusesAndMessages) {
          3,
          "virtual time passed --max-time 1500ms at /"},
         {"press Enterr\n", {}, 2, "s.txt:1: unknown key 'Enterr'"},
-        {"wait 1s\n",
-         {"--wav", "/nonexistent/dir/a.wav"},
-         2,
-         "/nonexistent/dir/a.wav: cannot write the sound file"},
-        {"shot /nonexistent/dir/a.png\n",
-         {},
-         2,
-         "/nonexistent/dir/a.png: cannot write the picture"},
-        {"compare missing.png\n",
-         {},
-         2,
-         "missing.png: cannot read the picture (make it with --update-golden)"},
     };
     for (const auto& c : cases) {
         auto args = c.extra;
@@ -111,6 +102,94 @@ TEST_F(Headless, StatusesAndMessages) {
             EXPECT_EQ(r.errors, "");
         }
     }
+}
+
+TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
+    fs::create_directories(file("folder.png"));
+    const auto big = file("big.txt");
+    std::ofstream(big) << std::string(9 * 1024 * 1024, '#');
+    const struct {
+        std::vector<std::string> args;  // after --script s.txt; "@.png" in them and the script is
+                                        // a folder
+        const char* script;
+        const char* message;
+    } cases[] = {
+        {{"--wav", "/nonexistent/dir/a.wav"},
+         "wait 1s\n",
+         "/nonexistent/dir/a.wav: cannot write the sound file (No such file or directory)"},
+        {{"--sound-log", "@.png"}, "wait 1s\n", "cannot write the sound log (Is a directory)"},
+        {{"--wav", "/dev/full"},
+         "wait 3s\n",
+         "/dev/full: cannot write the sound file (No space left on device)"},
+        {{"--sound-log", "/dev/full"},
+         "wait 1s\n",
+         "/dev/full: cannot write the sound log (No space left on device)"},
+        {{},
+         "shot /nonexistent/dir/a.png\n",
+         "/nonexistent/dir/a.png: cannot write the picture (No such file or directory)"},
+        {{},
+         "compare missing.png\n",
+         "missing.png: cannot read the picture (No such file or directory); make it with "
+         "--update-golden"},
+        {{}, "compare @.png\n", "folder.png: cannot read the picture (Is a directory)"},
+        {{"--script", "/dev/zero"}, "", "/dev/zero: the script is larger than 8 MiB; refused"},
+        {{"--script", big}, "", "big.txt: the script is larger than 8 MiB; refused"},
+    };
+    auto folder = [&](std::string s) {
+        if (auto at = s.find('@'); at != std::string::npos) s.replace(at, 1, file("folder"));
+        return s;
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--script", script(folder(c.script))};
+        for (const auto& a : c.args) args.push_back(folder(a));
+        const auto r = run(args);
+        EXPECT_EQ(r.status, 2) << c.message << '\n' << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot: " << r.errors;
+    }
+}
+
+TEST_F(Headless, AnErrorThatEscapesTheProgramEndsTheRunWithStatus1AndItsOutputsKept) {
+    auto throws_std = [](pc::Machine& m) {
+        m.idle();
+        throw std::runtime_error("out of cheese");
+    };
+    auto throws_other = [](pc::Machine& m) {
+        m.idle();
+        throw 42;
+    };
+    for (const auto& [program, message] :
+         {std::pair<host::Program, const char*>{throws_std, "stopped by an error: out of cheese"},
+          {throws_other, "stopped by an error that says nothing about itself"}}) {
+        const auto r = run({"--wav", file("a.wav")}, program);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.errors.find(message), std::string::npos) << r.errors;
+        EXPECT_TRUE(host::decode_wav(read(file("a.wav")))) << "the WAV file is finished";
+    }
+}
+
+TEST_F(Headless, OutputsOnFileHoldWhatWasPlayedWhileTheRunGoesOn) {
+    // What a run killed at 2.5 s would leave: read by the program itself at that moment.
+    std::optional<host::WavData> wav;
+    std::string log;
+    auto program = [&](pc::Machine& m) {
+        m.out(pc::port::kTimerControl, 0xB6);
+        m.out(pc::port::kTimerChannel2, 0x4C);  // 1356: 880 Hz
+        m.out(pc::port::kTimerChannel2, 0x05);
+        m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl) | 0x03);
+        while (m.now() < host::clocks_of_ms(1200)) m.idle();
+        m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl)&0xFC);
+        while (m.now() < host::clocks_of_ms(2500)) m.idle();
+        wav = host::decode_wav(read(file("a.wav")));
+        const auto bytes = read(file("a.txt"));
+        log.assign(bytes.begin(), bytes.end());
+    };
+    ASSERT_EQ(run({"--wav", file("a.wav"), "--sound-log", file("a.txt")}, program).status, 0);
+    ASSERT_TRUE(wav) << "the header on file is valid";
+    EXPECT_GE(wav->samples.size(), 2u * 48'000u);
+    EXPECT_LE(wav->samples.size(), 2u * 48'000u + 48'000u / 2);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find(" 879.93\n"), std::string::npos) << log;
 }
 
 TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "host/script.h"
@@ -27,6 +28,10 @@ TEST(Recorder, ReplayAppliesEveryEventAtItsRetrace) {
             r.key(pc::Scan::A, down, t);
             down = !down;
         }
+        // Each input is on file as it happens, before the recording is finished.
+        std::ifstream now(path);
+        const std::string so_far{std::istreambuf_iterator<char>(now), {}};
+        EXPECT_TRUE(so_far.ends_with("\ndown A\n")) << so_far;
         r.stick(10, 200, first + 36'002 * pc::kClocksPerFrame);
         times.push_back(first + 36'002 * pc::kClocksPerFrame);
         r.finish();

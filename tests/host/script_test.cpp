@@ -96,7 +96,8 @@ TEST(Script, MissingFileIsAUsageError) {
         ADD_FAILURE();
     } catch (const host::RunEnd& e) {
         EXPECT_EQ(e.status, host::kStatusUsage);
-        EXPECT_EQ(e.message, "/nonexistent/script.txt: cannot read the script");
+        EXPECT_EQ(e.message,
+                  "/nonexistent/script.txt: cannot read the script (No such file or directory)");
     }
 }
 
