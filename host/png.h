@@ -1,4 +1,4 @@
-// PNG files of pictures: written with stored deflate blocks, read back for comparisons and tests.
+// PNG files of pictures, written compressed and read in any form a picture tool may save them.
 #pragma once
 
 #include <cstdint>
@@ -11,14 +11,13 @@
 
 namespace host {
 
-std::uint32_t crc32(std::span<const std::uint8_t> bytes);
-std::uint32_t adler32(std::span<const std::uint8_t> bytes);
-
 // A picture of up to 256 colours is written with a palette, others as RGB.
 std::vector<std::uint8_t> encode_png(const pc::Picture& p);
-// Reads what encode_png writes (palette or RGB, 8 bits, stored deflate blocks); sets `error`
-// and returns nothing for anything else.
+// Reads any PNG (palette, grey, RGB, with or without alpha, 8 or 16 bits, interlaced or not) as
+// 8-bit RGB; alpha is laid over black. Sets `error` and returns nothing for a damaged file or one
+// larger than kMaxPngSide on a side.
 std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error);
+inline constexpr int kMaxPngSide = 8192;
 
 // Throw RunEnd (status 2) with the file's name when it cannot be written or read.
 void write_png(const std::string& path, const pc::Picture& p);

@@ -1,32 +1,60 @@
-// PNG files: checksums, a round trip with and without a palette, damaged files refused.
+// PNG files: round trips, files saved in other forms by other tools, damaged files refused.
 #include "host/png.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 
-#include <string_view>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
-
-std::vector<std::uint8_t> bytes_of(std::string_view s) {
-    return {s.begin(), s.end()};
-}
 
 pc::Picture picture(int w, int h, int colours) {
     pc::Picture p{w, h, {}};
     for (int i = 0; i < w * h; ++i)
-        p.pixels.push_back(static_cast<std::uint32_t>(i % colours) * 0x010203u);
+        p.pixels.push_back(static_cast<std::uint32_t>(i % colours) * 0x010203u & 0xFFFFFFu);
     return p;
 }
 
-TEST(Png, ChecksumsMatchKnownValues) {
-    EXPECT_EQ(host::crc32(bytes_of("123456789")), 0xCBF43926u);
-    EXPECT_EQ(host::crc32(bytes_of("")), 0u);
-    EXPECT_EQ(host::adler32(bytes_of("Wikipedia")), 0x11E60398u);
-    EXPECT_EQ(host::adler32(bytes_of("")), 1u);
+// The picture as another tool might save it: `format` is an 8-bit libpng format (grey, RGBA, ...),
+// written compressed with libpng's own choice of row filters.
+std::vector<std::uint8_t> saved_as(const pc::Picture& p, png_uint_32 format) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(p.width);
+    image.height = static_cast<png_uint_32>(p.height);
+    image.format = format;
+    const int channels = static_cast<int>(PNG_IMAGE_SAMPLE_CHANNELS(format));
+    std::vector<std::uint8_t> narrow;
+    for (auto px : p.pixels) {
+        const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(px >> 16),
+                                     static_cast<std::uint8_t>(px >> 8),
+                                     static_cast<std::uint8_t>(px)};
+        for (int c = 0; c < channels; ++c) {
+            const bool alpha = (format & PNG_FORMAT_FLAG_ALPHA) && c == channels - 1;
+            const int bgr = (format & PNG_FORMAT_FLAG_BGR) ? 2 - c : c;
+            const std::uint8_t v = alpha ? 255 : rgb[channels >= 3 ? bgr : 1];
+            narrow.push_back(v);
+        }
+    }
+    const void* buffer = narrow.data();
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(png_image_write_get_memory_size(image, size, 0, buffer, 0, nullptr));
+    std::vector<std::uint8_t> out(size);
+    EXPECT_TRUE(png_image_write_to_memory(&image, out.data(), &size, 0, buffer, 0, nullptr))
+        << image.message;
+    out.resize(size);
+    return out;
 }
 
-TEST(Png, PicturesRoundTrip) {
-    // 16 colours (a palette), 300 colours (RGB), and more than one stored block of data.
+void set32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
+}
+
+TEST(Png, PicturesRoundTripCompressed) {
+    // 16 colours (a palette), 300 colours (RGB), and a picture larger than a deflate block.
     for (auto p : {picture(320, 200, 16), picture(37, 5, 300), picture(640, 200, 4)}) {
         auto bytes = host::encode_png(p);
         std::string error;
@@ -36,29 +64,80 @@ TEST(Png, PicturesRoundTrip) {
         EXPECT_EQ(back->height, p.height);
         EXPECT_TRUE(back->pixels == p.pixels) << p.width << "x" << p.height;
     }
+    // A screen of few colours compresses to a small part of its stored size.
+    EXPECT_LT(host::encode_png(picture(640, 200, 4)).size(), 640u * 200u / 20u);
+}
+
+TEST(Png, PicturesOtherToolsSavedReadAsTheSamePixels) {
+    auto grey = picture(64, 40, 7);  // shades of grey survive a grey file
+    for (auto& px : grey.pixels) px = (px & 0xFF) * 0x010101u;
+    const struct {
+        const pc::Picture& picture;
+        png_uint_32 format;
+        const char* what;
+    } cases[] = {
+        {grey, PNG_FORMAT_GRAY, "grey"},
+        {grey, PNG_FORMAT_GA, "grey with alpha"},
+        {picture(64, 40, 300), PNG_FORMAT_RGB, "RGB"},
+        {picture(64, 40, 300), PNG_FORMAT_RGBA, "RGB with alpha"},
+        {picture(64, 40, 5), PNG_FORMAT_BGR, "BGR order"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        auto back = host::decode_png(saved_as(c.picture, c.format), error);
+        ASSERT_TRUE(back) << c.what << ": " << error;
+        EXPECT_TRUE(back->pixels == c.picture.pixels) << c.what;
+    }
+}
+
+TEST(Png, GoldenPicturesInTheOldStoredFormStillRead) {
+    const auto golden = std::filesystem::path(ARCADE_SOURCE_DIR) / "tests/host/golden/prompt.png";
+    std::ifstream in(golden, std::ios::binary);
+    ASSERT_TRUE(in) << golden;
+    std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    auto p = host::decode_png(bytes, error);
+    ASSERT_TRUE(p) << error;
+    // Written again compressed, the same pixels in fewer bytes.
+    auto again = host::encode_png(*p);
+    EXPECT_LT(again.size() * 10, bytes.size());
+    EXPECT_TRUE(host::decode_png(again, error)->pixels == p->pixels);
 }
 
 TEST(Png, DamagedFilesAreRefusedWithTheReason) {
     const auto good = host::encode_png(picture(8, 8, 3));
+    auto wide = good;  // a header that claims a picture too large to hold, with a valid CRC
+    set32(wide, 16, 9000);
+    set32(wide, 29, static_cast<std::uint32_t>(crc32(0, wide.data() + 12, 17)));
+    auto bad_data = good;  // the last chunk before IEND is the image data
+    bad_data[good.size() - 12 - 6] ^= 0x55;
     const struct {
-        std::size_t at;
-        std::uint8_t value;
+        std::vector<std::uint8_t> bytes;
         const char* error;
     } cases[] = {
-        {0, 'X', "not a PNG file"},
-        {good.size() / 2, 0x55, "fails its CRC check"},
+        {{}, "not a readable PNG file"},
+        {{good.begin(), good.begin() + 7}, "not a readable PNG file"},
+        {[&] {
+             auto b = good;
+             b[0] = 'X';
+             return b;
+         }(),
+         "not a readable PNG file"},
+        {[&] {
+             auto b = good;
+             b[20] ^= 1;
+             return b;
+         }(),
+         "CRC"},                                                // in the header
+        {{good.begin(), good.end() - 20}, "damaged PNG file"},  // ends in the image data
+        {bad_data, "damaged PNG file"},
+        {wide, "9000x8 pixels, larger than 8192"},
     };
     for (const auto& c : cases) {
-        auto bad = good;
-        bad[c.at] = c.value;
         std::string error;
-        EXPECT_FALSE(host::decode_png(bad, error));
+        EXPECT_FALSE(host::decode_png(c.bytes, error)) << c.error;
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
-    std::string error;
-    EXPECT_FALSE(
-        host::decode_png(std::vector<std::uint8_t>(good.begin(), good.begin() + 40), error));
-    EXPECT_NE(error.find("ends early"), std::string::npos) << error;
 }
 
 }  // namespace
