@@ -24,10 +24,6 @@ std::uint64_t to_number(std::string_view s) {
 
 }  // namespace
 
-std::uint64_t clocks_of_ms(std::uint64_t ms) {
-    return (ms * pc::kTimerHz + 500) / 1000;
-}
-
 std::optional<std::uint64_t> parse_duration(std::string_view text) {
     std::uint64_t unit_us = 0;
     if (text.ends_with("ms")) {

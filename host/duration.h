@@ -14,8 +14,6 @@ std::optional<std::uint64_t> parse_duration(std::string_view text);
 // Seconds since midnight (0..86399), or nothing when the text is not HH:MM:SS.
 std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 
-// Clocks of a whole number of milliseconds, rounded to the nearest clock.
-std::uint64_t clocks_of_ms(std::uint64_t ms);
 // "1.5s", "250ms": the shortest of the two that is exact to the millisecond.
 std::string format_duration_ms(std::uint64_t ms);
 std::string format_time_of_day(std::uint32_t seconds);

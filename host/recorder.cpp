@@ -25,11 +25,11 @@ void Recorder::at(std::uint64_t now) {
     // less than a millisecond before this retrace, so it is applied at this same retrace.
     const std::uint64_t gap = now - script_time_;
     std::uint64_t ms = gap * 1000 / pc::kTimerHz;
-    while (clocks_of_ms(ms + 1) <= gap) ++ms;
-    while (ms > 0 && clocks_of_ms(ms) > gap) --ms;
+    while (pc::clocks_from_ms(ms + 1) <= gap) ++ms;
+    while (ms > 0 && pc::clocks_from_ms(ms) > gap) --ms;
     if (ms == 0) return;
     out_.write("wait " + std::to_string(ms) + "ms\n");
-    script_time_ += clocks_of_ms(ms);
+    script_time_ += pc::clocks_from_ms(ms);
 }
 
 void Recorder::key(pc::Scan s, bool down, std::uint64_t now) {

@@ -5,6 +5,7 @@
 #include "host/errors.h"
 #include "host/key_names.h"
 #include "host/output_file.h"
+#include "pc/clock.h"
 
 namespace host {
 
@@ -178,7 +179,7 @@ Script parse_script(std::string_view text, const std::string& file) {
         } else if (name == "waitfor" || name == "expect") {
             c.op = name == "waitfor" ? Op::WaitFor : Op::Expect;
             c.text = p.quoted();
-            c.duration = clocks_of_ms(kDefaultWaitTimeoutMs);
+            c.duration = pc::clocks_from_ms(kDefaultWaitTimeoutMs);
             if (c.op == Op::WaitFor && !p.at_end()) c.duration = p.duration(p.word());
         } else if (name == "shot" || name == "compare") {
             c.op = name == "shot" ? Op::Shot : Op::Compare;
@@ -208,7 +209,7 @@ Script parse_script(std::string_view text, const std::string& file) {
             c.seed = static_cast<std::uint64_t>(p.number(seed, 0, 999'999'999, "seed"));
         } else if (name == "waitexit") {
             c.op = Op::WaitExit;
-            c.duration = clocks_of_ms(kDefaultWaitTimeoutMs);
+            c.duration = pc::clocks_from_ms(kDefaultWaitTimeoutMs);
             if (!p.at_end()) c.duration = p.duration(p.word());
         } else {
             p.error("unknown command '" + std::string(name) + "'; expected one of " +

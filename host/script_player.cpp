@@ -9,6 +9,7 @@
 #include "host/output_file.h"
 #include "host/png.h"
 #include "host/screen_text.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -64,7 +65,7 @@ void ScriptPlayer::queue_monkey(const Command& c) {
     const std::uint64_t end = due_ + c.duration;
     std::vector<pc::Scan> held;
     for (std::uint64_t t = due_;;) {
-        t += clocks_of_ms(20 + splitmix(state) % 380);
+        t += pc::clocks_from_ms(20 + splitmix(state) % 380);
         if (t >= end) break;
         auto key = c.keys[splitmix(state) % c.keys.size()];
         auto it = std::find(held.begin(), held.end(), key);
@@ -115,7 +116,7 @@ void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::siz
 }
 
 bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
-    const auto hold = clocks_of_ms(kPressHoldMs);
+    const auto hold = pc::clocks_from_ms(kPressHoldMs);
     switch (c.op) {
         case Op::Wait:
             due_ += c.duration;
@@ -148,10 +149,9 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
                 return true;
             }
             if (m.now() >= *started_ + c.duration)
-                fail(c,
-                     "waitfor \"" + c.text + "\": not on the screen within " +
-                         format_duration_ms((c.duration * 1000 + pc::kTimerHz / 2) / pc::kTimerHz) +
-                         describe_rows(rows));
+                fail(c, "waitfor \"" + c.text + "\": not on the screen within " +
+                            format_duration_ms(pc::ms_from_clocks(c.duration)) +
+                            describe_rows(rows));
             return false;
         }
         case Op::Expect: {

@@ -3,6 +3,7 @@
 
 #include "host/duration.h"
 #include "host/errors.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 
 namespace host {
@@ -14,8 +15,8 @@ void Session::on_retrace(pc::Machine& m) {
         if (player_->done(m.now())) throw RunEnd{0, {}};
     }
     if (max_time_ && m.now() > *max_time_) {
-        const auto ms = (*max_time_ * 1000 + pc::kTimerHz / 2) / pc::kTimerHz;
-        fail_check("virtual time passed --max-time " + format_duration_ms(ms) +
+        fail_check("virtual time passed --max-time " +
+                   format_duration_ms(pc::ms_from_clocks(*max_time_)) +
                    (player_ ? " at " + player_->where() : std::string()));
     }
 }

@@ -8,7 +8,7 @@
 namespace host {
 
 std::string sound_log_line(const pc::SpeakerEvent& e) {
-    const std::uint64_t us = (e.time * 1'000'000 + pc::kTimerHz / 2) / pc::kTimerHz;
+    const std::uint64_t us = pc::us_from_clocks(e.time);
     char buf[64];
     std::snprintf(buf, sizeof buf, "%llu.%03llu %.2f", static_cast<unsigned long long>(us / 1000),
                   static_cast<unsigned long long>(us % 1000), e.frequency);

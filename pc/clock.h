@@ -17,9 +17,20 @@ struct TimeOfDay {
     int hundredths = 0;
 };
 
-// Converts between clocks and human units; the clock itself is owned by the Machine.
+// Converts between clocks and human units, each rounded to the nearest; the clock itself is
+// owned by the Machine.
 constexpr std::uint64_t clocks_from_ms(std::uint64_t ms) {
-    return ms * kTimerHz / 1000;
+    return (ms * kTimerHz + 500) / 1000;
+}
+// Clocks in whole units of which `per_second` make a second (1000: milliseconds).
+constexpr std::uint64_t units_from_clocks(std::uint64_t clocks, std::uint64_t per_second) {
+    return (clocks * per_second + kTimerHz / 2) / kTimerHz;
+}
+constexpr std::uint64_t ms_from_clocks(std::uint64_t clocks) {
+    return units_from_clocks(clocks, 1000);
+}
+constexpr std::uint64_t us_from_clocks(std::uint64_t clocks) {
+    return units_from_clocks(clocks, 1'000'000);
 }
 constexpr double seconds_from_clocks(std::uint64_t clocks) {
     return static_cast<double>(clocks) / static_cast<double>(kTimerHz);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "pc/clock.h"
+
 namespace {
 
 TEST(Duration, ParsesMillisecondsAndSecondsToClocks) {
@@ -28,7 +30,7 @@ TEST(Duration, ParsesMillisecondsAndSecondsToClocks) {
 
 TEST(Duration, WholeMillisecondsAgreeWithTheParser) {
     for (std::uint64_t ms : {0u, 1u, 17u, 999u, 123'456u})
-        EXPECT_EQ(host::clocks_of_ms(ms), host::parse_duration(std::to_string(ms) + "ms")) << ms;
+        EXPECT_EQ(pc::clocks_from_ms(ms), host::parse_duration(std::to_string(ms) + "ms")) << ms;
 }
 
 TEST(Duration, ParsesTimesOfDay) {

@@ -207,8 +207,8 @@ TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
     for (const auto& c : cases) {
         ASSERT_EQ(run({"--script", script(c.script)}, forever).status, 0) << c.script;
         // The first retrace at or after the script's end, which passes that retrace's time.
-        EXPECT_GE(last + pc::kClocksPerFrame, host::clocks_of_ms(c.ms)) << c.script;
-        EXPECT_LT(last, host::clocks_of_ms(c.ms)) << c.script;
+        EXPECT_GE(last + pc::kClocksPerFrame, pc::clocks_from_ms(c.ms)) << c.script;
+        EXPECT_LT(last, pc::clocks_from_ms(c.ms)) << c.script;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "host/duration.h"
 #include "host/errors.h"
+#include "pc/clock.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[5].op, Op::WaitFor);
     EXPECT_EQ(c[5].text, "SCORE \"1\"");
     EXPECT_EQ(c[5].duration, *host::parse_duration("5s"));
-    EXPECT_EQ(c[6].duration, host::clocks_of_ms(host::kDefaultWaitTimeoutMs));
+    EXPECT_EQ(c[6].duration, pc::clocks_from_ms(host::kDefaultWaitTimeoutMs));
     EXPECT_EQ(c[7].text, "out/a.png");
     EXPECT_EQ(c[8].op, Op::Compare);
     EXPECT_EQ(c[9].x, 0);

@@ -67,6 +67,26 @@ TEST(TickCounter, CountsOneTickPer65536ClocksFromTheStartTime) {
     EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), m.clock.ticks_since_midnight());
 }
 
+// Each conversion rounds to the nearest unit: a truncating one would be a whole unit short at the
+// rows whose exact value has a fraction of one half or more.
+TEST(Clock, ConversionsRoundToTheNearestUnit) {
+    struct Case {
+        std::uint64_t ms, clocks;  // clocks_from_ms(ms) == clocks
+    };
+    // 1 ms is 1193.18 clocks, 20 ms 23863.6, 3 ms 3579.54.
+    for (const Case& c : {Case{0, 0}, Case{1, 1193}, Case{3, 3580}, Case{20, 23864}})
+        EXPECT_EQ(pc::clocks_from_ms(c.ms), c.clocks) << c.ms << " ms";
+    struct Back {
+        std::uint64_t clocks, ms, us;  // ms_from_clocks(clocks), us_from_clocks(clocks)
+    };
+    // 596 clocks are 499.5 us, 597 clocks 500.3 us; 2 clocks 1.68 us.
+    for (const Back& c : {Back{0, 0, 0}, Back{2, 0, 2}, Back{596, 0, 500}, Back{597, 1, 500},
+                          Back{pc::kTimerHz, 1000, 1'000'000}}) {
+        EXPECT_EQ(pc::ms_from_clocks(c.clocks), c.ms) << c.clocks << " clocks";
+        EXPECT_EQ(pc::us_from_clocks(c.clocks), c.us) << c.clocks << " clocks";
+    }
+}
+
 TEST(TickCounter, WrapsAtMidnightAndSetsTheRolloverByte) {
     pc::NullHost host;
     pc::Machine m({pc::StartMode::Colour80, 86'399, 1.0}, host);
