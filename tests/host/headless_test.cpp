@@ -14,6 +14,7 @@
 #include "host/png.h"
 #include "host/run.h"
 #include "host/wav.h"
+#include "pc/clock.h"
 #include "pc/machine.h"
 #include "tests/host/demo_program.h"
 
@@ -177,9 +178,9 @@ TEST_F(Headless, OutputsOnFileHoldWhatWasPlayedWhileTheRunGoesOn) {
         m.out(pc::port::kTimerChannel2, 0x4C);  // 1356: 880 Hz
         m.out(pc::port::kTimerChannel2, 0x05);
         m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl) | 0x03);
-        while (m.now() < host::clocks_of_ms(1200)) m.idle();
+        while (m.now() < pc::clocks_from_ms(1200)) m.idle();
         m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl)&0xFC);
-        while (m.now() < host::clocks_of_ms(2500)) m.idle();
+        while (m.now() < pc::clocks_from_ms(2500)) m.idle();
         wav = host::decode_wav(read(file("a.wav")));
         const auto bytes = read(file("a.txt"));
         log.assign(bytes.begin(), bytes.end());
