@@ -24,7 +24,7 @@ std::uint64_t to_number(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::uint64_t> parse_duration(std::string_view text) {
+ParsedDuration parse_duration(std::string_view text) {
     std::uint64_t unit_us = 0;
     if (text.ends_with("ms")) {
         unit_us = 1000;
@@ -33,23 +33,34 @@ std::optional<std::uint64_t> parse_duration(std::string_view text) {
         unit_us = 1'000'000;
         text.remove_suffix(1);
     } else {
-        return std::nullopt;
+        return {};
     }
     std::string_view whole = text, fraction;
     if (auto dot = text.find('.'); dot != std::string_view::npos) {
         whole = text.substr(0, dot);
         fraction = text.substr(dot + 1);
-        if (!all_digits(fraction)) return std::nullopt;
+        if (!all_digits(fraction)) return {};
     }
-    if (!all_digits(whole) || whole.size() > 9 || fraction.size() > 6) return std::nullopt;
-    // Microseconds exactly, then clocks rounded once.
-    std::uint64_t us = to_number(whole) * unit_us;
+    if (!all_digits(whole) || fraction.size() > 6) return {};
+    constexpr std::uint64_t kMax = UINT64_MAX;
+    std::uint64_t units = 0;  // whole seconds or milliseconds, as long as they could fit
+    for (char c : whole) {
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        if (units > (kMax - digit) / 10) return {std::nullopt, true};
+        units = units * 10 + digit;
+    }
+    // Whole seconds and the microseconds past them exactly, then clocks rounded once.
+    const std::uint64_t units_a_second = 1'000'000 / unit_us;
+    const std::uint64_t seconds = units / units_a_second;
+    std::uint64_t us = units % units_a_second * unit_us;
     std::uint64_t scale = unit_us;
     for (char c : fraction) {
         scale /= 10;
         us += static_cast<std::uint64_t>(c - '0') * scale;
     }
-    return (us * pc::kTimerHz + 500'000) / 1'000'000;
+    const std::uint64_t part = (us * pc::kTimerHz + 500'000) / 1'000'000;
+    if (seconds > (kMax - part) / pc::kTimerHz) return {std::nullopt, true};
+    return {seconds * pc::kTimerHz + part, false};
 }
 
 std::optional<std::uint32_t> parse_time_of_day(std::string_view text) {

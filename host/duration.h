@@ -9,8 +9,19 @@
 
 namespace host {
 
-// A duration in timer clocks, or nothing when the text is not a number followed by ms or s.
-std::optional<std::uint64_t> parse_duration(std::string_view text);
+struct ParsedDuration {
+    std::optional<std::uint64_t> clocks;  // nothing when the text is no duration or too long
+    bool too_long = false;                // a number and ms or s, beyond what the clock counts
+};
+// A duration in timer clocks, from a number followed by ms or s.
+ParsedDuration parse_duration(std::string_view text);
+inline constexpr std::string_view kDurationTooLong =
+    "longer than the clock can count (at most 15460151924864s)";
+
+// t + d, or the end of the clock's range when that is beyond it: a time that never comes.
+constexpr std::uint64_t later(std::uint64_t t, std::uint64_t d) {
+    return d > UINT64_MAX - t ? UINT64_MAX : t + d;
+}
 // Seconds since midnight (0..86399), or nothing when the text is not HH:MM:SS.
 std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 

@@ -1,7 +1,9 @@
 // How the host ends a run early: an exit status and the message that explains it.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace host {
 
@@ -30,6 +32,23 @@ struct RunEnd {
 // ends now with status 4, its outputs finished. `message` says what happened.
 [[noreturn]] inline void fail_display_lost(std::string message) {
     throw RunEnd{kStatusDisplay, std::move(message)};
+}
+
+// What a parser made of its input: the value, or the message of the first fault in it.
+template <class T>
+struct Parsed {
+    std::optional<T> value;
+    std::string error;  // when there is no value
+};
+
+// Runs a parser that throws RunEnd at its first fault, and keeps the message instead.
+template <class Parse>
+auto catch_usage(Parse&& parse) -> Parsed<decltype(parse())> {
+    try {
+        return {std::forward<Parse>(parse)(), {}};
+    } catch (const RunEnd& e) {
+        return {std::nullopt, e.message};
+    }
 }
 
 }  // namespace host

@@ -12,6 +12,7 @@ namespace {
 using pc::Scan;
 
 constexpr std::array<std::pair<std::string_view, Scan>, 82> kNames{{
+    // name, scan code
     {"A", Scan::A},
     {"B", Scan::B},
     {"C", Scan::C},
@@ -129,7 +130,38 @@ constexpr std::array<CharRow, 4> kRows{{
       Scan::Slash, Scan::None, Scan::None, Scan::None}},
 }};
 
+// The name that follows `name` in a run such as A-Z or F1-F10: its last letter or its number one
+// up.
+std::string next_in_run(std::string_view name) {
+    if (name.size() == 1 && name[0] >= 'A' && name[0] < 'Z')
+        return std::string(1, static_cast<char>(name[0] + 1));
+    auto digits = name.find_last_not_of("0123456789") + 1;  // npos + 1 == 0: all digits
+    if (digits == name.size()) return {};
+    int n = 0;
+    for (char c : name.substr(digits)) n = n * 10 + (c - '0');
+    return std::string(name.substr(0, digits)) + std::to_string(n + 1);
+}
+
 }  // namespace
+
+std::string key_names_text() {
+    std::string text;
+    for (std::size_t i = 0; i < kNames.size();) {
+        std::size_t last = i;
+        while (last + 1 < kNames.size() &&
+               kNames[last + 1].first == next_in_run(kNames[last].first))
+            ++last;
+        if (!text.empty()) text += ", ";
+        if (last >= i + 2) {
+            text += std::string(kNames[i].first) + "-" + std::string(kNames[last].first);
+            i = last + 1;
+        } else {
+            text += kNames[i].first;
+            ++i;
+        }
+    }
+    return text;
+}
 
 std::optional<pc::Scan> key_from_name(std::string_view name) {
     for (const auto& [n, s] : kNames)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "pc/scan_codes.h"
@@ -12,11 +13,8 @@ namespace host {
 std::optional<pc::Scan> key_from_name(std::string_view name);
 // The script name of a key, empty when scripts cannot name it.
 std::string_view key_name(pc::Scan s);
-// For --help and error messages.
-inline constexpr std::string_view kKeyNamesHelp =
-    "A-Z, 0-9, F1-F10, Up, Down, Left, Right, Ins, Del, Home, End, PgUp, PgDn, CapsLock, Esc, "
-    "Enter, Space, Backspace, Tab, LShift, RShift, Ctrl, Alt, Period, Comma, Minus, Equals, Slash, "
-    "Semicolon, Quote, Backquote, Backslash, LeftBracket, RightBracket";
+// Every key name, runs of them shortened ("A-Z, 0-9, F1-F10, Up, ..."), for --help and messages.
+std::string key_names_text();
 
 struct TypedKey {
     pc::Scan scan = pc::Scan::None;

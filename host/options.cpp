@@ -1,4 +1,4 @@
-// Parsing the host options.
+// Parsing the host options and writing --help, both from the table of options.
 #include "host/options.h"
 
 #include <charconv>
@@ -10,12 +10,28 @@
 #include "host/key_names.h"
 #include "host/script.h"
 
+#ifndef ARCADE_VERSION
+#error "ARCADE_VERSION: the project's version, set by CMake"
+#endif
+
 namespace host {
 
 namespace {
 
 [[noreturn]] void bad(const std::string& what) {
     fail_usage(what + " (see --help)");
+}
+
+const OptionInfo* find_option(std::string_view name) {
+    if (name == "-h") name = "--help";  // the usual short form
+    for (const auto& o : kOptions)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
+std::string file_name(std::string_view name, std::string_view v) {
+    if (v.empty()) bad(std::string(name) + ": expected a file name, not an empty one");
+    return std::string(v);
 }
 
 int int_in(std::string_view name, std::string_view v, int lo, int hi) {
@@ -36,12 +52,105 @@ double factor(std::string_view name, std::string_view v) {
     return d;
 }
 
-}  // namespace
+pc::StartMode start_mode(std::string_view name, std::string_view v) {
+    if (v == "80") return pc::StartMode::Colour80;
+    if (v == "40") return pc::StartMode::Colour40;
+    if (v == "mono") return pc::StartMode::Monochrome;
+    bad(std::string(name) + ": expected 80, 40 or mono, not '" + std::string(v) + "'");
+}
 
-Options parse_options(int argc, const char* const* argv) {
+// `text` broken at blanks into lines of at most 100 characters, the later ones after `indent`.
+std::string wrapped(const std::string& text, const std::string& indent) {
+    constexpr std::size_t kWidth = 100;
+    std::string out, line;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        auto blank = text.find(' ', from + 1);
+        if (blank == std::string::npos) blank = text.size();
+        const auto word = text.substr(from, blank - from);  // with the blank before it
+        if (!line.empty() && line.size() + word.size() > kWidth) {
+            out += line + "\n";
+            line = indent + word.substr(1);
+        } else {
+            line += word;
+        }
+        from = blank;
+    }
+    return out + line + "\n";
+}
+
+// Stores the option's value (empty for a switch) in `o`.
+void take(Options& o, const OptionInfo& option, std::string_view v) {
+    const auto name = option.name;
+    switch (option.id) {
+        case OptionId::Headless:
+            o.headless = true;
+            break;
+        case OptionId::Script:
+            o.script = file_name(name, v);
+            break;
+        case OptionId::Wav:
+            o.wav = file_name(name, v);
+            break;
+        case OptionId::SoundLog:
+            o.sound_log = file_name(name, v);
+            break;
+        case OptionId::Record:
+            o.record = file_name(name, v);
+            break;
+        case OptionId::WindowShot:
+            o.window_shot = file_name(name, v);
+            break;
+        case OptionId::Time: {
+            auto t = parse_time_of_day(v);
+            if (!t) bad(std::string(name) + ": expected HH:MM:SS, not '" + std::string(v) + "'");
+            o.time = *t;
+            break;
+        }
+        case OptionId::MaxTime: {
+            const auto d = parse_duration(v);
+            if (d.too_long)
+                bad(std::string(name) + ": '" + std::string(v) + "' is " +
+                    std::string(kDurationTooLong));
+            if (!d.clocks)
+                bad(std::string(name) + ": expected a duration such as 90s or 1500ms, not '" +
+                    std::string(v) + "'");
+            o.max_time = *d.clocks;
+            break;
+        }
+        case OptionId::UpdateGolden:
+            o.update_golden = true;
+            break;
+        case OptionId::StartMode:
+            o.start_mode = start_mode(name, v);
+            break;
+        case OptionId::MachineSpeed:
+            o.machine_speed = factor(name, v);
+            break;
+        case OptionId::Stats:
+            o.stats = true;
+            break;
+        case OptionId::Scale:
+            o.scale = int_in(name, v, 1, 16);
+            break;
+        case OptionId::Fullscreen:
+            o.fullscreen = true;
+            break;
+        case OptionId::Volume:
+            o.volume = int_in(name, v, 0, 100);
+            break;
+        case OptionId::Version:
+            o.version = true;
+            break;
+        case OptionId::Help:
+            o.help = true;
+            break;
+    }
+}
+
+Options parse_args(const std::vector<std::string_view>& args) {
     Options o;
-    std::vector<std::string_view> args(argv + 1, argv + argc);
-    bool window_only = false;
+    std::vector<std::string_view> window_only;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
         std::string_view value;
@@ -51,81 +160,44 @@ Options parse_options(int argc, const char* const* argv) {
             name = name.substr(0, eq);
             has_value = true;
         }
-        auto need = [&]() -> std::string_view {
-            if (!has_value) {
-                if (i + 1 >= args.size()) bad(std::string(name) + " needs a value");
-                value = args[++i];
-                has_value = true;
-            }
-            return value;
-        };
-        auto flag = [&] {
-            if (has_value) bad(std::string(name) + " takes no value");
-        };
-        if (name == "--help" || name == "-h") {
-            flag();
-            o.help = true;
-        } else if (name == "--headless") {
-            flag();
-            o.headless = true;
-        } else if (name == "--script") {
-            o.script = need();
-        } else if (name == "--wav") {
-            o.wav = need();
-        } else if (name == "--sound-log") {
-            o.sound_log = need();
-        } else if (name == "--record") {
-            o.record = need();
-            window_only = true;
-        } else if (name == "--window-shot") {
-            o.window_shot = need();
-            window_only = true;
-        } else if (name == "--time") {
-            auto t = parse_time_of_day(need());
-            if (!t) bad("--time: expected HH:MM:SS, not '" + std::string(value) + "'");
-            o.time = *t;
-        } else if (name == "--max-time") {
-            auto d = parse_duration(need());
-            if (!d)
-                bad("--max-time: expected a duration such as 90s or 1500ms, not '" +
-                    std::string(value) + "'");
-            o.max_time = *d;
-        } else if (name == "--stats") {
-            flag();
-            o.stats = true;
-        } else if (name == "--update-golden") {
-            flag();
-            o.update_golden = true;
-        } else if (name == "--start-mode") {
-            auto v = need();
-            if (v == "80")
-                o.start_mode = pc::StartMode::Colour80;
-            else if (v == "40")
-                o.start_mode = pc::StartMode::Colour40;
-            else if (v == "mono")
-                o.start_mode = pc::StartMode::Monochrome;
-            else
-                bad("--start-mode: expected 80, 40 or mono, not '" + std::string(v) + "'");
-        } else if (name == "--machine-speed") {
-            o.machine_speed = factor(name, need());
-        } else if (name == "--scale") {
-            o.scale = int_in(name, need(), 1, 16);
-            window_only = true;
-        } else if (name == "--fullscreen") {
-            flag();
-            o.fullscreen = true;
-            window_only = true;
-        } else if (name == "--volume") {
-            o.volume = int_in(name, need(), 0, 100);
-            window_only = true;
-        } else {
-            bad("unknown option '" + std::string(args[i]) + "'");
+        const auto* option = find_option(name);
+        if (!option) bad("unknown option '" + std::string(args[i]) + "'");
+        if (option->value.empty() && has_value) bad(std::string(name) + " takes no value");
+        if (!option->value.empty() && !has_value) {
+            if (i + 1 >= args.size()) bad(std::string(name) + " needs a value");
+            value = args[++i];
         }
+        take(o, *option, value);
+        if (option->host == OptionHost::Window) window_only.push_back(option->name);
     }
-    if (o.headless && window_only)
-        bad("--record, --window-shot, --scale, --fullscreen and --volume need the window, not "
-            "--headless");
+    if (o.headless && !window_only.empty()) {
+        std::string names;
+        for (std::size_t i = 0; i < window_only.size(); ++i)
+            names += std::string(i == 0                       ? ""
+                                 : i + 1 < window_only.size() ? ", "
+                                                              : " and ") +
+                     std::string(window_only[i]);
+        bad(names + (window_only.size() == 1 ? " needs" : " need") + " the window, not --headless");
+    }
     return o;
+}
+
+}  // namespace
+
+std::string option_usage(const OptionInfo& option) {
+    return std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value));
+}
+
+std::string option_meaning(const OptionInfo& option) {
+    return (option.host == OptionHost::Window ? "window: " : "") + std::string(option.meaning);
+}
+
+Options parse_options(int argc, const char* const* argv) {
+    return parse_args(std::vector<std::string_view>(argv + 1, argv + argc));
+}
+
+Parsed<Options> try_parse_options(const std::vector<std::string>& args) {
+    return catch_usage([&] { return parse_args({args.begin(), args.end()}); });
 }
 
 std::string help_text(const ProgramInfo& info) {
@@ -139,34 +211,29 @@ std::string help_text(const ProgramInfo& info) {
              std::string(key_name(a.acts_as)) + ".\n";
     h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
          "folder.\n\n";
-    h +=
-        "Options:\n"
-        "  --headless            no window and no sound device; virtual time runs as fast as it "
-        "can\n"
-        "  --script FILE         play the input script FILE (in either host)\n"
-        "  --wav FILE            write all sound as a 48 kHz mono WAV file\n"
-        "  --sound-log FILE      write every change of the speaker as a line \"time_ms "
-        "frequency_hz\"\n"
-        "  --time HH:MM:SS       time of day at start (default: the script's time, else the local\n"
-        "                        time in the window and 00:00:00 headless)\n"
-        "  --max-time DURATION   fail (status 3) when virtual time passes DURATION (e.g. 120s)\n"
-        "  --update-golden       compare commands write their PNG files instead of checking them\n"
-        "  --start-mode MODE     the display the machine starts with: 80, 40 or mono (default 80)\n"
-        "  --machine-speed F     speed of the machine: 2 is twice as fast, 0.5 half (default 1)\n"
-        "  --scale N             window: pixels per scan line, 1-16 (default 3)\n"
-        "  --fullscreen          window: start full screen\n"
-        "  --volume N            window: sound volume 0-100 (default 70)\n"
-        "  --record FILE         window: write the keys and joystick played as a script\n"
-        "  --window-shot FILE    window: save the last picture the window showed as a PNG at the "
-        "end\n"
-        "  --help                this text\n\n";
-    h += kScriptHelp;
-    h += "  Key names: " + std::string(kKeyNamesHelp) + ".\n";
+    h += "Options:\n";
+    for (const auto& option : kOptions) {
+        auto usage = option_usage(option);
+        usage.resize(std::max<std::size_t>(usage.size() + 1, 20), ' ');
+        h += "  " + usage + "  " + option_meaning(option) + "\n";
+    }
+    h += "\n" + script_help();
+    h += wrapped("  Key names: " + key_names_text() + ".", "    ");
     h += "  Relative file names in shot and compare are relative to the current folder.\n\n"
          "Exit status: the program's own; 0 when the script ends first; 2 for a bad option, script "
          "or\n"
          "output file; 3 for a failed expect, waitfor, compare, waitexit or --max-time.\n";
     return h;
+}
+
+std::string version_text(const ProgramInfo& info) {
+    return std::string(info.name) + " " + ARCADE_VERSION + "\n";
+}
+
+std::string start_notice(const Options& o) {
+    if (o.headless && o.script.empty() && !o.max_time)
+        return "headless without --script or --max-time: runs until the program ends";
+    return {};
 }
 
 }  // namespace host

@@ -120,6 +120,12 @@ int run(int argc, char** argv, const ProgramInfo& info, const Program& program) 
             std::cout << help_text(info);
             return 0;
         }
+        if (o.version) {
+            std::cout << version_text(info);
+            return 0;
+        }
+        if (auto notice = start_notice(o); !notice.empty())
+            std::cerr << info.name << ": " << notice << '\n';
         return run_options(o, info, program);
     } catch (const RunEnd& e) {
         if (!e.message.empty()) std::cerr << info.name << ": " << e.message << '\n';

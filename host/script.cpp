@@ -1,6 +1,9 @@
 // Parser of the input script language.
 #include "host/script.h"
 
+#include <algorithm>
+#include <charconv>
+
 #include "host/duration.h"
 #include "host/errors.h"
 #include "host/key_names.h"
@@ -8,23 +11,6 @@
 #include "pc/clock.h"
 
 namespace host {
-
-const std::string_view kScriptHelp =
-    "Script commands (one a line, # starts a comment line):\n"
-    "  time HH:MM:SS          time of day at start (only before anything that passes time)\n"
-    "  wait DURATION          e.g. 500ms, 1.5s\n"
-    "  press KEY              down, up 50 ms later; the next command follows 50 ms after that\n"
-    "  down KEY | up KEY      a key goes down or up\n"
-    "  type TEXT              the rest of the line, a press per character (\\n Enter, \\\\ "
-    "backslash)\n"
-    "  waitfor \"TEXT\" [TIMEOUT] until TEXT is on the screen (default 60s)\n"
-    "  expect \"TEXT\"          fails unless TEXT is on the screen now\n"
-    "  shot FILE.png          saves the native picture\n"
-    "  compare FILE.png       fails unless the native picture equals FILE.png\n"
-    "  stick X Y              joystick A position, 0..255 each\n"
-    "  button down|up         joystick A button\n"
-    "  monkey KEYS DURATION SEED  random presses of KEYS (A,B,...) for DURATION from SEED\n"
-    "  waitexit [TIMEOUT]     until the program ends by itself (default 60s)\n";
 
 namespace {
 
@@ -60,25 +46,24 @@ class LineParser {
     pc::Scan key(std::string_view name) {
         auto k = key_from_name(name);
         if (!k)
-            error("unknown key '" + std::string(name) + "'; expected one of " +
-                  std::string(kKeyNamesHelp));
+            error("unknown key '" + std::string(name) + "'; expected one of " + key_names_text());
         return *k;
     }
     std::uint64_t duration(std::string_view text) {
-        auto d = parse_duration(text);
-        if (!d)
+        const auto d = parse_duration(text);
+        if (d.too_long)
+            error("duration '" + std::string(text) + "' is " + std::string(kDurationTooLong));
+        if (!d.clocks)
             error("bad duration '" + std::string(text) +
                   "'; expected a number and ms or s, e.g. 500ms or 1.5s");
-        return *d;
+        return *d.clocks;
     }
-    int number(std::string_view text, int lo, int hi, std::string_view what) {
-        int v = 0;
-        bool ok = !text.empty() && text.size() < 10;
-        for (char c : text) {
-            ok = ok && c >= '0' && c <= '9';
-            v = v * 10 + (c - '0');
-        }
-        if (!ok || v < lo || v > hi)
+    std::uint64_t number(std::string_view text, std::uint64_t lo, std::uint64_t hi,
+                         std::string_view what) {
+        std::uint64_t v = 0;
+        const auto* end = text.data() + text.size();
+        auto [stop, ec] = std::from_chars(text.data(), end, v);  // digits only, no sign
+        if (text.empty() || stop != end || ec != std::errc() || v < lo || v > hi)
             error("bad " + std::string(what) + " '" + std::string(text) + "'; expected " +
                   std::to_string(lo) + " to " + std::to_string(hi));
         return v;
@@ -102,7 +87,13 @@ class LineParser {
         }
         error("the closing \" is missing");
     }
-    std::string_view rest() const { return rest_; }
+    // The rest of the line after the one blank that ends the command's name.
+    std::string_view take_rest() {
+        auto r = rest_;
+        if (!r.empty()) r.remove_prefix(1);
+        rest_ = {};
+        return r;
+    }
 
   private:
     void skip_blanks() {
@@ -129,11 +120,136 @@ std::string unescape_typed(LineParser& p, std::string_view text) {
     return out;
 }
 
-constexpr std::string_view kCommandNames =
-    "time, wait, press, down, up, type, waitfor, expect, shot, compare, stick, button, monkey, "
-    "waitexit";
+static_assert([] {
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        if (kCommands[i].op != static_cast<Op>(i)) return false;
+    return true;
+}());
+
+std::string_view arg_usage(Arg a) {
+    switch (a) {
+        case Arg::None:
+            return "";
+        case Arg::TimeOfDay:
+            return "HH:MM:SS";
+        case Arg::Duration:
+            return "DURATION";
+        case Arg::Timeout:
+            return "[TIMEOUT]";
+        case Arg::Key:
+            return "KEY";
+        case Arg::Keys:
+            return "KEYS";
+        case Arg::Typed:
+            return "TEXT";
+        case Arg::Quoted:
+            return "\"TEXT\"";
+        case Arg::Png:
+            return "FILE.png";
+        case Arg::X:
+            return "X";
+        case Arg::Y:
+            return "Y";
+        case Arg::DownUp:
+            return "down|up";
+        case Arg::Seed:
+            return "SEED";
+    }
+    return "";
+}
+
+const CommandInfo* find_command(std::string_view name) {
+    for (const auto& c : kCommands)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+std::string command_names() {
+    std::string names;
+    for (const auto& c : kCommands) names += (names.empty() ? "" : ", ") + std::string(c.name);
+    return names;
+}
+
+void read_arg(LineParser& p, Arg a, Command& c) {
+    switch (a) {
+        case Arg::None:
+            return;
+        case Arg::TimeOfDay: {
+            auto t = p.need_word("HH:MM:SS");
+            auto s = parse_time_of_day(t);
+            if (!s) p.error("bad time '" + std::string(t) + "'; expected HH:MM:SS, e.g. 07:30:00");
+            c.seconds = *s;
+            return;
+        }
+        case Arg::Duration:
+            c.duration = p.duration(p.need_word("a duration"));
+            return;
+        case Arg::Timeout:
+            c.duration =
+                p.at_end() ? pc::clocks_from_ms(kDefaultWaitTimeoutMs) : p.duration(p.word());
+            return;
+        case Arg::Key:
+            c.keys.push_back(p.key(p.need_word("a key name")));
+            return;
+        case Arg::Keys:
+            for (auto list = p.need_word("keys separated by commas"); !list.empty();) {
+                auto comma = list.find(',');
+                c.keys.push_back(p.key(list.substr(0, comma)));
+                list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
+            }
+            return;
+        case Arg::Typed:
+            c.text = unescape_typed(p, p.take_rest());
+            return;
+        case Arg::Quoted:
+            c.text = p.quoted();
+            return;
+        case Arg::Png:
+            c.text = std::string(p.need_word("a file name ending in .png"));
+            if (!c.text.ends_with(".png"))
+                p.error("expected a file name ending in .png, not '" + c.text + "'");
+            return;
+        case Arg::X:
+            c.x = static_cast<int>(p.number(p.need_word("X (0 to 255)"), 0, 255, "X"));
+            return;
+        case Arg::Y:
+            c.y = static_cast<int>(p.number(p.need_word("Y (0 to 255)"), 0, 255, "Y"));
+            return;
+        case Arg::DownUp: {
+            auto w = p.need_word("down or up");
+            if (w != "down" && w != "up")
+                p.error("expected down or up, not '" + std::string(w) + "'");
+            c.down = w == "down";
+            return;
+        }
+        case Arg::Seed:
+            c.seed = p.number(p.need_word("a seed (a whole number)"), 0, 999'999'999, "seed");
+            return;
+    }
+}
 
 }  // namespace
+
+std::string command_usage(const CommandInfo& command) {
+    std::string usage(command.name);
+    for (Arg a : command.args)
+        if (a != Arg::None) usage += " " + std::string(arg_usage(a));
+    return usage;
+}
+
+std::string script_help() {
+    std::string h = "Script commands (one a line, # starts a comment line):\n";
+    for (const auto& c : kCommands) {
+        auto usage = command_usage(c);
+        usage.resize(std::max<std::size_t>(usage.size() + 1, 22), ' ');
+        h += "  " + usage + " " + std::string(c.help);
+        for (Arg a : c.args)
+            if (a == Arg::Timeout)
+                h += " (default " + format_duration_ms(kDefaultWaitTimeoutMs) + ")";
+        h += "\n";
+    }
+    return h;
+}
 
 Script parse_script(std::string_view text, const std::string& file) {
     Script script;
@@ -151,77 +267,29 @@ Script parse_script(std::string_view text, const std::string& file) {
         auto name = p.word();
         if (name.empty() || name.front() == '#') continue;
 
+        const auto* info = find_command(name);
+        if (!info)
+            p.error("unknown command '" + std::string(name) + "'; expected one of " +
+                    command_names());
         Command c;
+        c.op = info->op;
         c.line = line_no;
-        if (name == "time") {
-            auto t = p.need_word("HH:MM:SS");
-            auto s = parse_time_of_day(t);
-            if (!s) p.error("bad time '" + std::string(t) + "'; expected HH:MM:SS, e.g. 07:30:00");
+        for (Arg a : info->args) read_arg(p, a, c);
+        p.end();
+        if (c.op == Op::Time) {
             if (time_passed || script.start_time)
                 p.error("time must come once, before any command that passes time");
-            p.end();
-            script.start_time = *s;
+            script.start_time = c.seconds;
             continue;
-        } else if (name == "wait") {
-            c.op = Op::Wait;
-            c.duration = p.duration(p.need_word("a duration"));
-        } else if (name == "press" || name == "down" || name == "up") {
-            c.op = name == "press" ? Op::Press : name == "down" ? Op::Down : Op::Up;
-            c.keys.push_back(p.key(p.need_word("a key name")));
-        } else if (name == "type") {
-            c.op = Op::Type;
-            auto r = p.rest();
-            if (!r.empty()) r.remove_prefix(1);  // the one blank after the command
-            c.text = unescape_typed(p, r);
-            script.commands.push_back(std::move(c));
-            time_passed = true;
-            continue;
-        } else if (name == "waitfor" || name == "expect") {
-            c.op = name == "waitfor" ? Op::WaitFor : Op::Expect;
-            c.text = p.quoted();
-            c.duration = pc::clocks_from_ms(kDefaultWaitTimeoutMs);
-            if (c.op == Op::WaitFor && !p.at_end()) c.duration = p.duration(p.word());
-        } else if (name == "shot" || name == "compare") {
-            c.op = name == "shot" ? Op::Shot : Op::Compare;
-            c.text = std::string(p.need_word("a file name ending in .png"));
-            if (!c.text.ends_with(".png"))
-                p.error("expected a file name ending in .png, not '" + c.text + "'");
-        } else if (name == "stick") {
-            c.op = Op::Stick;
-            c.x = p.number(p.need_word("X (0 to 255)"), 0, 255, "X");
-            c.y = p.number(p.need_word("Y (0 to 255)"), 0, 255, "Y");
-        } else if (name == "button") {
-            c.op = Op::Button;
-            auto w = p.need_word("down or up");
-            if (w != "down" && w != "up")
-                p.error("expected down or up, not '" + std::string(w) + "'");
-            c.down = w == "down";
-        } else if (name == "monkey") {
-            c.op = Op::Monkey;
-            auto list = p.need_word("keys separated by commas");
-            while (!list.empty()) {
-                auto comma = list.find(',');
-                c.keys.push_back(p.key(list.substr(0, comma)));
-                list.remove_prefix(comma == std::string_view::npos ? list.size() : comma + 1);
-            }
-            c.duration = p.duration(p.need_word("a duration"));
-            auto seed = p.need_word("a seed (a whole number)");
-            c.seed = static_cast<std::uint64_t>(p.number(seed, 0, 999'999'999, "seed"));
-        } else if (name == "waitexit") {
-            c.op = Op::WaitExit;
-            c.duration = pc::clocks_from_ms(kDefaultWaitTimeoutMs);
-            if (!p.at_end()) c.duration = p.duration(p.word());
-        } else {
-            p.error("unknown command '" + std::string(name) + "'; expected one of " +
-                    std::string(kCommandNames));
         }
-        p.end();
-        if (c.op != Op::Down && c.op != Op::Up && c.op != Op::Stick && c.op != Op::Button &&
-            c.op != Op::Shot && c.op != Op::Compare && c.op != Op::Expect)
-            time_passed = true;
+        time_passed = time_passed || info->passes_time;
         script.commands.push_back(std::move(c));
     }
     return script;
+}
+
+Parsed<Script> try_parse_script(std::string_view text, const std::string& file) {
+    return catch_usage([&] { return parse_script(text, file); });
 }
 
 Script load_script(const std::string& path) {

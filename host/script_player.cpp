@@ -62,7 +62,7 @@ void ScriptPlayer::queue(std::uint64_t time, bool down, pc::Scan scan) {
 
 void ScriptPlayer::queue_monkey(const Command& c) {
     std::uint64_t state = c.seed;
-    const std::uint64_t end = due_ + c.duration;
+    const std::uint64_t end = later(due_, c.duration);
     std::vector<pc::Scan> held;
     for (std::uint64_t t = due_;;) {
         t += pc::clocks_from_ms(20 + splitmix(state) % 380);
@@ -118,8 +118,10 @@ void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::siz
 bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
     const auto hold = pc::clocks_from_ms(kPressHoldMs);
     switch (c.op) {
+        case Op::Time:  // the parser keeps it as the script's start time
+            return true;
         case Op::Wait:
-            due_ += c.duration;
+            due_ = later(due_, c.duration);
             return true;
         case Op::Press:
             queue(due_, true, c.keys[0]);
@@ -148,7 +150,7 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
                 started_.reset();
                 return true;
             }
-            if (m.now() >= *started_ + c.duration)
+            if (m.now() >= later(*started_, c.duration))
                 fail(c, "waitfor \"" + c.text + "\": not on the screen within " +
                             format_duration_ms(pc::ms_from_clocks(c.duration)) +
                             describe_rows(rows));
@@ -178,11 +180,11 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
             return true;
         case Op::Monkey:
             queue_monkey(c);
-            due_ += c.duration;
+            due_ = later(due_, c.duration);
             return true;
         case Op::WaitExit:
             if (!started_) started_ = due_;
-            if (m.now() >= *started_ + c.duration)
+            if (m.now() >= later(*started_, c.duration))
                 fail(c, "waitexit: the program did not end in time");
             return false;
     }
@@ -211,8 +213,7 @@ void ScriptPlayer::program_ended(int status) const {
     for (std::size_t i = next_; i < script_.commands.size(); ++i) {
         const auto& c = script_.commands[i];
         if (c.op == Op::WaitExit && i == next_) return;
-        if (c.op == Op::WaitFor || c.op == Op::Expect || c.op == Op::Compare ||
-            c.op == Op::WaitExit)
+        if (command_info(c.op).check)
             fail(c, "the program ended (status " + std::to_string(status) + ") before this line");
     }
 }

@@ -22,9 +22,11 @@ struct TimeOfDay {
 constexpr std::uint64_t clocks_from_ms(std::uint64_t ms) {
     return (ms * kTimerHz + 500) / 1000;
 }
-// Clocks in whole units of which `per_second` make a second (1000: milliseconds).
+// Clocks in whole units of which `per_second` make a second (1000: milliseconds); whole seconds
+// apart, so that no clock count the clock can hold overflows.
 constexpr std::uint64_t units_from_clocks(std::uint64_t clocks, std::uint64_t per_second) {
-    return (clocks * per_second + kTimerHz / 2) / kTimerHz;
+    return clocks / kTimerHz * per_second +
+           (clocks % kTimerHz * per_second + kTimerHz / 2) / kTimerHz;
 }
 constexpr std::uint64_t ms_from_clocks(std::uint64_t clocks) {
     return units_from_clocks(clocks, 1000);

@@ -91,6 +91,11 @@ TEST_F(Headless, StatusesAndMessages) {
          3,
          "virtual time passed --max-time 1500ms at /"},
         {"press Enterr\n", {}, 2, "s.txt:1: unknown key 'Enterr'"},
+        // A timeout near the end of the clock's range never comes, rather than wrapping.
+        {"wait 1s\nwaitfor \"NEVER\" 15460151924864s\n",
+         {"--max-time", "3s"},
+         3,
+         "virtual time passed --max-time 3s at /"},
     };
     for (const auto& c : cases) {
         auto args = c.extra;
@@ -279,6 +284,33 @@ TEST_F(Headless, CompareChecksTheNativePictureAndShowsWhatDiffers) {
               std::string::npos)
         << r.errors;
     EXPECT_TRUE(fs::exists(file("g.actual.png")));
+}
+
+TEST_F(Headless, SaysOnceThatARunWithoutScriptOrLimitLastsUntilTheProgramEnds) {
+    auto quick = [](pc::Machine& m) { m.dos.exit(0); };
+    const struct {
+        std::vector<std::string> args;
+        bool notice;
+    } cases[] = {
+        {{}, true},
+        {{"--max-time", "1s"}, false},
+        {{"--script", script("wait 1s\n")}, false},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(c.args, quick);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.errors, c.notice ? "hostdemo: headless without --script or --max-time: runs "
+                                       "until the program ends\n"
+                                     : "");
+    }
+}
+
+TEST_F(Headless, VersionNamesTheProgram) {
+    ::testing::internal::CaptureStdout();
+    const auto r = run({"--version"});
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hostdemo " ARCADE_VERSION "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.errors, "");
 }
 
 TEST_F(Headless, HelpListsTheOptionsAndTheProgramsKeys) {

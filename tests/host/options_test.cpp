@@ -32,6 +32,10 @@ TEST(Options, TakesValuesInBothForms) {
     EXPECT_EQ(w.volume, 0);
     EXPECT_EQ(w.record, "r.txt");
     EXPECT_EQ(parse({}).start_mode, pc::StartMode::Colour80);
+    EXPECT_TRUE(parse({"-h"}).help);
+    EXPECT_TRUE(parse({"--version"}).version);
+    // Past where the clocks of a duration were once reckoned in microseconds and wrapped.
+    EXPECT_EQ(parse({"--max-time", "15460152s"}).max_time, 15'460'152ull * pc::kTimerHz);
 }
 
 TEST(Options, BadOptionsSayWhatWasExpected) {
@@ -48,16 +52,29 @@ TEST(Options, BadOptionsSayWhatWasExpected) {
         {{"--time", "25:00:00"}, "--time: expected HH:MM:SS"},
         {{"--script"}, "--script needs a value"},
         {{"--headless=yes"}, "--headless takes no value"},
-        {{"--headless", "--record", "r.txt"}, "need the window, not --headless"},
+        {{"--max-time", "15460151924865s"},
+         "--max-time: '15460151924865s' is longer than the clock can count"},
+        {{"--version=2"}, "--version takes no value"},
+        {{"--headless", "--record", "r.txt"}, "--record needs the window, not --headless"},
+        {{"--scale", "2", "--headless", "--window-shot", "w.png", "--fullscreen"},
+         "--scale, --window-shot and --fullscreen need the window, not --headless"},
+        // An empty file name is no file.
+        {{"--wav", ""}, "--wav: expected a file name, not an empty one"},
+        {{"--sound-log="}, "--sound-log: expected a file name, not an empty one"},
+        {{"--record", ""}, "--record: expected a file name"},
+        {{"--script", ""}, "--script: expected a file name"},
+        {{"--window-shot="}, "--window-shot: expected a file name"},
     };
     for (const auto& c : cases) {
-        try {
-            parse(c.args);
-            ADD_FAILURE() << "accepted " << c.args[0];
-        } catch (const host::RunEnd& e) {
-            EXPECT_EQ(e.status, host::kStatusUsage);
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << e.message;
-        }
+        const auto parsed = host::try_parse_options({c.args.begin(), c.args.end()});
+        EXPECT_FALSE(parsed.value) << "accepted " << c.args[0];
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << parsed.error;
+    }
+    try {
+        parse({"--frobnicate"});
+        ADD_FAILURE() << "accepted --frobnicate";
+    } catch (const host::RunEnd& e) {
+        EXPECT_EQ(e.status, host::kStatusUsage);
     }
 }
 

@@ -45,8 +45,7 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[4].text, "Hi there!\n");
     EXPECT_EQ(c[5].op, Op::WaitFor);
     EXPECT_EQ(c[5].text, "SCORE \"1\"");
-    EXPECT_EQ(c[5].duration, *host::parse_duration("5s"));
-    EXPECT_EQ(c[6].duration, pc::clocks_from_ms(host::kDefaultWaitTimeoutMs));
+    EXPECT_EQ(c[5].duration, *host::parse_duration("5s").clocks);
     EXPECT_EQ(c[7].text, "out/a.png");
     EXPECT_EQ(c[8].op, Op::Compare);
     EXPECT_EQ(c[9].x, 0);
@@ -55,6 +54,7 @@ TEST(Script, ParsesEveryCommand) {
     EXPECT_EQ(c[11].keys, (std::vector<Scan>{Scan::Up, Scan::Down, Scan::F1}));
     EXPECT_EQ(c[11].seed, 42u);
     EXPECT_EQ(c[12].op, Op::WaitExit);
+    EXPECT_EQ(c[12].duration, pc::clocks_from_ms(host::kDefaultWaitTimeoutMs));
 }
 
 TEST(Script, ErrorsNameFileLineAndWhatWasExpected) {
@@ -79,26 +79,57 @@ TEST(Script, ErrorsNameFileLineAndWhatWasExpected) {
         {"type \n", "s.txt:1: expected the text to type"},
         {"type caf\xC3\xA9\n", "s.txt:1: cannot type the character"},
         {"press\n", "s.txt:1: expected a key name"},
+        // Numbers past what their field holds, also past 32 and 64 bits.
+        {"stick 4294967296 0\n", "s.txt:1: bad X '4294967296'; expected 0 to 255"},
+        {"stick 256 0\n", "s.txt:1: bad X '256'; expected 0 to 255"},
+        {"stick 0 -1\n", "s.txt:1: bad Y '-1'; expected 0 to 255"},
+        {"stick +5 0\n", "s.txt:1: bad X '+5'"},
+        {"monkey A 1s 1000000000\n", "s.txt:1: bad seed '1000000000'; expected 0 to 999999999"},
+        {"wait 1s\nmonkey A 1s 99999999999999999999999\n",
+         "s.txt:2: bad seed '99999999999999999999999'"},
+        {"wait 15460151924865s\n",
+         "s.txt:1: duration '15460151924865s' is longer than the clock can count"},
+        {"waitexit 99999999999999999999999ms\n",
+         "s.txt:1: duration '99999999999999999999999ms' is"},
     };
     for (const auto& c : cases) {
-        try {
-            host::parse_script(c.text, "s.txt");
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const host::RunEnd& e) {
-            EXPECT_EQ(e.status, host::kStatusUsage);
-            EXPECT_NE(e.message.find(c.message), std::string::npos) << "got: " << e.message;
-        }
+        const auto parsed = host::try_parse_script(c.text, "s.txt");
+        EXPECT_FALSE(parsed.value) << "accepted: " << c.text;
+        EXPECT_NE(parsed.error.find(c.message), std::string::npos) << "got: " << parsed.error;
+    }
+    try {
+        host::parse_script("jump\n", "s.txt");
+        ADD_FAILURE() << "accepted jump";
+    } catch (const host::RunEnd& e) {
+        EXPECT_EQ(e.status, host::kStatusUsage);
     }
 }
 
-TEST(Script, MissingFileIsAUsageError) {
-    try {
-        host::load_script("/nonexistent/script.txt");
-        ADD_FAILURE();
-    } catch (const host::RunEnd& e) {
-        EXPECT_EQ(e.status, host::kStatusUsage);
-        EXPECT_EQ(e.message,
-                  "/nonexistent/script.txt: cannot read the script (No such file or directory)");
+TEST(Script, LargestNumbersAreTaken) {
+    const auto s = host::try_parse_script("monkey A 15460151924864s 999999999\nstick 255 0\n", "s");
+    ASSERT_TRUE(s.value) << s.error;
+    EXPECT_EQ(s.value->commands[0].seed, 999'999'999u);
+    EXPECT_EQ(s.value->commands[0].duration, 15'460'151'924'864ull * pc::kTimerHz);
+    EXPECT_EQ(s.value->commands[1].x, 255);
+}
+
+TEST(Script, AFileThatIsNoScriptIsAUsageError) {
+    const struct {
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"/nonexistent/script.txt",
+         "/nonexistent/script.txt: cannot read the script (No such file or directory)"},
+        {"/tmp", "/tmp: cannot read the script (Is a directory)"},
+    };
+    for (const auto& c : cases) {
+        try {
+            host::load_script(c.path);
+            ADD_FAILURE() << "read " << c.path;
+        } catch (const host::RunEnd& e) {
+            EXPECT_EQ(e.status, host::kStatusUsage);
+            EXPECT_EQ(e.message, c.message);
+        }
     }
 }
 

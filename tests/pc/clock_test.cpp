@@ -81,7 +81,9 @@ TEST(Clock, ConversionsRoundToTheNearestUnit) {
     };
     // 596 clocks are 499.5 us, 597 clocks 500.3 us; 2 clocks 1.68 us.
     for (const Back& c : {Back{0, 0, 0}, Back{2, 0, 2}, Back{596, 0, 500}, Back{597, 1, 500},
-                          Back{pc::kTimerHz, 1000, 1'000'000}}) {
+                          Back{pc::kTimerHz, 1000, 1'000'000},
+                          // The last clock: 15460151924864 s and 271623 us.
+                          Back{UINT64_MAX, 15'460'151'924'864'272, 15'460'151'924'864'271'623u}}) {
         EXPECT_EQ(pc::ms_from_clocks(c.clocks), c.ms) << c.clocks << " clocks";
         EXPECT_EQ(pc::us_from_clocks(c.clocks), c.us) << c.clocks << " clocks";
     }
