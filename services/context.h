@@ -1,6 +1,7 @@
 // State shared by every service: the machine, the pen and current colour, and the check point.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 
@@ -116,5 +117,14 @@ struct Context {
         return on_screen(x, y) ? load_pixel(machine.adapter, x, y) : 0;
     }
 };
+
+// The services' integers are 16-bit signed, as in the games' language: sums and products wrap.
+constexpr int wrap16(int v) {
+    return static_cast<std::int16_t>(v);
+}
+// The nearest point on the screen: where a line or shape move that leaves the screen is drawn to.
+constexpr Point clamped(Point p) {
+    return {std::clamp(p.x, 0, kScreenWidth - 1), std::clamp(p.y, 0, kScreenHeight - 1)};
+}
 
 }  // namespace services

@@ -18,9 +18,6 @@ constexpr int kHeight = kScreenHeight;
 // Vertical radius = radius x 213/256 unless told otherwise: pixels are taller than wide.
 constexpr int kDefaultAspect = 213;
 
-Point clamped(Point p) {
-    return {std::clamp(p.x, 0, kWidth - 1), std::clamp(p.y, 0, kHeight - 1)};
-}
 int sign(int v) {
     return (v > 0) - (v < 0);
 }
@@ -35,10 +32,6 @@ void check_coordinates(Context& ctx, std::initializer_list<int> values) {
 int checked_colour(Context& ctx, int colour) {
     if (colour < 0 || colour > 3) fail(ctx, kIllegalFunctionCall);
     return colour;
-}
-
-int wrap16(int v) {
-    return static_cast<std::int16_t>(v);
 }
 
 std::uint16_t read16(std::span<const std::uint8_t> b, std::size_t at) {

@@ -28,17 +28,9 @@ constexpr std::array<Step, 8> kSteps{{
     {'H', -1, -1},
 }};
 
-int wrap16(int v) {
-    return static_cast<std::int16_t>(v);
-}
-
 // p / 256 rounded to the nearest whole number, halves away from zero.
 int round_div256(int p) {
     return p >= 0 ? (p + 128) / 256 : -((-p + 128) / 256);
-}
-
-Point clamped(Point p) {
-    return {std::clamp(p.x, 0, 319), std::clamp(p.y, 0, 199)};
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "services/context.h"
 #include "services/errors.h"
 
 namespace services {
@@ -19,9 +20,6 @@ bool is_letter(int c) {
 }
 bool is_digit(int c) {
     return c >= '0' && c <= '9';
-}
-int wrap16(int v) {
-    return static_cast<std::int16_t>(v);
 }
 
 }  // namespace
