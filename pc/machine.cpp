@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pc/flag_scope.h"
 #include "pc/font.h"
 
 namespace pc {
@@ -40,18 +41,6 @@ constexpr bool is_adapter_port(std::uint16_t p) {
     return p == port::kCrtcIndex || p == port::kCrtcData || p == port::kModeControl ||
            p == port::kColorSelect || p == port::kStatus;
 }
-
-// Clears a flag when it leaves scope, also when the host ends the run by throwing.
-class FlagGuard {
-  public:
-    explicit FlagGuard(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagGuard() { flag_ = false; }
-    FlagGuard(const FlagGuard&) = delete;
-    FlagGuard& operator=(const FlagGuard&) = delete;
-
-  private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -180,7 +169,7 @@ void Machine::advance_to(std::uint64_t t) {
         clock.set_now(t);
         return;
     }
-    FlagGuard guard(advancing_);
+    FlagScope advancing(advancing_);
     while (now() < t) {
         if (next_retrace_ <= now()) next_retrace_ = Adapter::next_retrace_start(now());
         const std::uint64_t retrace = next_retrace_;

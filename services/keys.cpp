@@ -3,6 +3,7 @@
 
 #include <utility>
 
+#include "pc/flag_scope.h"
 #include "services/errors.h"
 #include "services/screen.h"
 
@@ -26,18 +27,6 @@ int trap_of(pc::Scan s) {
         if (kTrapScans[i] == s) return static_cast<int>(i) + 1;
     return 0;
 }
-
-// Clears a flag when the scope ends, also when a handler ends the program.
-class FlagScope {
-  public:
-    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
-    ~FlagScope() { flag_ = false; }
-    FlagScope(const FlagScope&) = delete;
-    FlagScope& operator=(const FlagScope&) = delete;
-
-  private:
-    bool& flag_;
-};
 
 }  // namespace
 
@@ -77,7 +66,7 @@ std::string Keys::input_line(std::string_view prompt, bool stay_on_line) {
     ctx_.enter();
     std::string answer;
     {
-        FlagScope collecting(in_input_);
+        pc::FlagScope collecting(in_input_);
         screen_.print_text({prompt, "? "}, End::Stay);
         pc::Machine& m = ctx_.machine;
         for (;;) {
@@ -130,7 +119,7 @@ void Keys::check_point() {
         next->pending = false;
         if (!next->handler) continue;
         const std::function<void()> handler = next->handler;  // the handler may bind anew
-        FlagScope running(running_);
+        pc::FlagScope running(running_);
         handler();
     }
 }
