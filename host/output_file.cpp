@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <vector>
 
 #include "host/errors.h"
 
@@ -114,6 +116,38 @@ void check_writable(const std::string& path, std::string_view what) {
     if (fd < 0) cannot_write(path, what, errno);
     ::close(fd);
     if (!existed) ::unlink(path.c_str());
+}
+
+void check_distinct(std::span<const RunFile> files) {
+    struct Identity {
+        bool device = false;
+        bool exists = false;
+        dev_t dev = 0;
+        ino_t ino = 0;
+        std::filesystem::path path;  // with the links in its existing part resolved
+    };
+    std::vector<Identity> ids;
+    for (const auto& f : files) {
+        Identity id;
+        struct stat st {};
+        if (::stat(f.path.c_str(), &st) == 0) {
+            id.exists = true, id.dev = st.st_dev, id.ino = st.st_ino;
+            id.device = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+        }
+        std::error_code ec;
+        id.path = std::filesystem::weakly_canonical(f.path, ec);
+        if (ec) id.path = std::filesystem::absolute(f.path, ec).lexically_normal();
+        ids.push_back(std::move(id));
+    }
+    for (std::size_t i = 0; i < files.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const auto &a = ids[i], &b = ids[j];
+            const bool same =
+                a.exists && b.exists ? a.dev == b.dev && a.ino == b.ino : a.path == b.path;
+            if (same && !a.device)
+                fail_usage(files[i].path + ": the " + files[j].role + " and the " + files[i].role +
+                           " are the same file; give each output a file of its own");
+        }
 }
 
 std::string read_file(const std::string& path, std::string_view what, std::size_t limit) {

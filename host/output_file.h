@@ -47,6 +47,15 @@ class OutputFile {
 // Throws RunEnd (status 2) unless `path` can be written, without changing an existing file.
 void check_writable(const std::string& path, std::string_view what);
 
+// A file the run reads or writes, named for messages ("--wav", "shot on line 4").
+struct RunFile {
+    std::string path;
+    std::string role;
+};
+// Throws RunEnd (status 2) before anything is written when two of `files` are the same file: the
+// same path, or the same device and inode. Devices (/dev/null) may be named more than once.
+void check_distinct(std::span<const RunFile> files);
+
 // The whole file, or RunEnd (status 2) naming the file and the system's reason; a file longer
 // than `limit` bytes is refused without reading more of it.
 std::string read_file(const std::string& path, std::string_view what,

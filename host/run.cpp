@@ -6,11 +6,13 @@
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "host/errors.h"
 #include "host/host_factory.h"
 #include "host/options.h"
+#include "host/output_file.h"
 #include "host/recorder.h"
 #include "host/script_player.h"
 #include "host/session.h"
@@ -96,6 +98,19 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
     }
     const std::uint32_t start = o.time ? *o.time : script_start ? *script_start : host.start_time();
     const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
+
+    // Every output is checked before anything is written, none may be another or the script.
+    std::vector<RunFile> files;
+    if (!o.script.empty()) files.push_back({o.script, "--script"});
+    for (const auto& [path, role] : {std::pair{&o.wav, "--wav"},
+                                     {&o.sound_log, "--sound-log"},
+                                     {&o.record, "--record"},
+                                     {&o.window_shot, "--window-shot"}})
+        if (!path->empty()) files.push_back({*path, role});
+    if (player)
+        for (auto& f : player->files_written()) files.push_back(std::move(f));
+    check_distinct(files);
+    if (!o.window_shot.empty()) check_writable(o.window_shot, "window picture");
 
     SpeakerTap tap;
     std::optional<WavWriter> wav;

@@ -218,6 +218,20 @@ void ScriptPlayer::program_ended(int status) const {
     }
 }
 
+std::vector<RunFile> ScriptPlayer::files_written() const {
+    std::vector<RunFile> files;
+    for (const auto& c : script_.commands) {
+        if (c.op != Op::Shot && !(c.op == Op::Compare && update_golden_)) continue;
+        // A script may write one picture file again and again: each time whole.
+        if (std::any_of(files.begin(), files.end(),
+                        [&](const RunFile& f) { return f.path == c.text; }))
+            continue;
+        files.push_back({c.text, std::string(c.op == Op::Shot ? "shot" : "compare") + " on line " +
+                                     std::to_string(c.line)});
+    }
+    return files;
+}
+
 std::string ScriptPlayer::where() const {
     const auto& cs = script_.commands;
     if (next_ < cs.size()) return script_.file + ":" + std::to_string(cs[next_].line);

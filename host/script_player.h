@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/output_file.h"
 #include "host/screen_text.h"
 #include "host/script.h"
 #include "pc/renderer.h"
@@ -34,6 +35,8 @@ class ScriptPlayer {
     void program_ended(int status) const;
     // "file:line" of the command the script is at, for messages.
     std::string where() const;
+    // The pictures the script writes (shot, and compare with --update-golden), each file once.
+    std::vector<RunFile> files_written() const;
 
   private:
     struct KeyEvent {

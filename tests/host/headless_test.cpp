@@ -3,12 +3,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "host/duration.h"
 #include "host/png.h"
@@ -152,6 +154,85 @@ TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
         EXPECT_EQ(r.status, 2) << c.message << '\n' << r.errors;
         EXPECT_NE(r.errors.find(c.message), std::string::npos)
             << "expected: " << c.message << "\ngot: " << r.errors;
+    }
+}
+
+TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
+    std::ofstream(file("a.png")) << "kept";
+    fs::create_hard_link(file("a.png"), file("hard"));
+    fs::create_symlink(file("a.png"), file("soft"));
+    fs::create_directories(file("sub"));
+    const auto s = file("s.txt");
+    const struct {
+        std::vector<std::string> args;  // after --script s.txt
+        std::string script;
+        const char* message;  // empty: the run goes on
+    } cases[] = {
+        {{"--wav", file("a.png"), "--sound-log", file("a.png")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
+        {{"--wav", file("a.png"), "--sound-log", file("sub/../a.png")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
+        {{"--wav", file("hard"), "--sound-log", file("a.png")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
+        {{"--sound-log", file("soft")},
+         "shot " + file("a.png") + "\n",
+         "the --sound-log and the shot on line 1 are the same file"},
+        {{"--sound-log", s}, "wait 1s\n", "the --script and the --sound-log are the same file"},
+        {{"--wav", file("new"), "--sound-log", file("sub/../new")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
+        {{"--wav", "/dev/null", "--sound-log", "/dev/null"}, "wait 1s\n", ""},
+        {{}, "shot " + file("x.png") + "\nwait 1s\nshot " + file("x.png") + "\n", ""},
+    };
+    for (const auto& c : cases) {
+        auto args = c.args;
+        args.insert(args.begin(), {"--script", script(c.script)});
+        const auto r = run(args);
+        EXPECT_EQ(r.status, *c.message ? 2 : 0) << c.message << '\n' << r.errors;
+        if (*c.message) {
+            EXPECT_NE(r.errors.find(c.message), std::string::npos)
+                << "expected: " << c.message << "\ngot: " << r.errors;
+        }
+        EXPECT_EQ(read(file("a.png")).size(), 4u) << "the file is as it was: " << c.message;
+        EXPECT_EQ(read(s).size(), c.script.size()) << "the script is as it was: " << c.message;
+        EXPECT_FALSE(fs::exists(file("new"))) << c.message;
+    }
+}
+
+TEST_F(Headless, SigintAndSigtermEndTheRunAtTheNextRetraceWithItsOutputsFinished) {
+    for (const auto& [signal, status, message] :
+         {std::tuple{SIGINT, 130, "stopped by SIGINT"}, {SIGTERM, 143, "stopped by SIGTERM"}}) {
+        struct sigaction before {};
+        sigaction(signal, nullptr, &before);
+        std::uint64_t last = 0;
+        auto program = [&, sig = signal](pc::Machine& m) {
+            m.out(pc::port::kTimerControl, 0xB6);
+            m.out(pc::port::kTimerChannel2, 0x4C);
+            m.out(pc::port::kTimerChannel2, 0x05);
+            m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl) | 0x03);
+            while (m.now() < pc::clocks_from_ms(1000)) m.idle();
+            std::raise(sig);
+            for (;;) {
+                last = m.now();
+                m.idle();
+            }
+        };
+        const auto r = run({"--wav", file("a.wav"), "--sound-log", file("a.txt")}, program);
+        EXPECT_EQ(r.status, status);
+        EXPECT_NE(r.errors.find(message), std::string::npos) << r.errors;
+        EXPECT_LT(last, pc::clocks_from_ms(1000) + pc::kClocksPerFrame) << "at the next retrace";
+        const auto wav = host::decode_wav(read(file("a.wav")));
+        ASSERT_TRUE(wav);
+        EXPECT_GE(wav->samples.size(), 48'000u);
+        EXPECT_LE(wav->samples.size(), 48'000u + 48'000u / 20);  // not the 3 s it would run
+        const auto log = read(file("a.txt"));
+        EXPECT_TRUE(std::string(log.begin(), log.end()).ends_with(" 879.93\n"));
+        struct sigaction after {};
+        sigaction(signal, nullptr, &after);
+        EXPECT_EQ(after.sa_handler, before.sa_handler) << "the handler from before is back";
     }
 }
 

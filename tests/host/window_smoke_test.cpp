@@ -16,6 +16,33 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The window's outputs are checked before any window opens, as the others are.
+TEST(Window, OutputsThatCannotBeWrittenOrAreOneFileAreRefusedBeforeTheWindowOpens) {
+    const auto record = (fs::current_path() / "window_refused.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--window-shot", "/nonexistent/dir/w.png"},
+         "/nonexistent/dir/w.png: cannot write the window picture (No such file or directory)"},
+        {{"--record", record, "--sound-log", record},
+         "the --sound-log and the --record are the same file"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"hostdemo"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        ::testing::internal::CaptureStderr();
+        const int status = host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo,
+                                     hostdemo::program);
+        const auto errors = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 2) << errors;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+    EXPECT_FALSE(fs::exists(record));
+}
+
 TEST(Window, RunsAScriptShowsThePictureAndPlaysTheSound) {
     const char* audio_file = std::getenv("SDL_DISKAUDIOFILE");
     ASSERT_NE(audio_file, nullptr) << "run under window_smoke.sh";
