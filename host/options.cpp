@@ -79,6 +79,16 @@ std::string wrapped(const std::string& text, const std::string& indent) {
     return out + line + "\n";
 }
 
+// "a, b and c", with `last` before the last.
+std::string listed(const std::vector<std::string_view>& names, std::string_view last) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) text += i + 1 < names.size() ? ", " : " " + std::string(last) + " ";
+        text += names[i];
+    }
+    return text;
+}
+
 // Stores the option's value (empty for a switch) in `o`.
 void take(Options& o, const OptionInfo& option, std::string_view v) {
     const auto name = option.name;
@@ -171,12 +181,7 @@ Options parse_args(const std::vector<std::string_view>& args) {
         if (option->host == OptionHost::Window) window_only.push_back(option->name);
     }
     if (o.headless && !window_only.empty()) {
-        std::string names;
-        for (std::size_t i = 0; i < window_only.size(); ++i)
-            names += std::string(i == 0                       ? ""
-                                 : i + 1 < window_only.size() ? ", "
-                                                              : " and ") +
-                     std::string(window_only[i]);
+        const auto names = listed(window_only, "and");
         bad(names + (window_only.size() == 1 ? " needs" : " need") + " the window, not --headless");
     }
     return o;
@@ -219,10 +224,18 @@ std::string help_text(const ProgramInfo& info) {
     }
     h += "\n" + script_help();
     h += wrapped("  Key names: " + key_names_text() + ".", "    ");
-    h += "  Relative file names in shot and compare are relative to the current folder.\n\n"
-         "Exit status: the program's own; 0 when the script ends first; 2 for a bad option, script "
-         "or\n"
-         "output file; 3 for a failed expect, waitfor, compare, waitexit or --max-time.\n";
+    h += "  Relative file names in shot and compare are relative to the current folder.\n\n";
+    std::vector<std::string_view> checks;
+    for (const auto& c : kCommands)
+        if (c.check) checks.push_back(c.name);
+    checks.push_back("--max-time");
+    h += wrapped("Exit status: the program's own; 0 when the script ends first; " +
+                     std::to_string(kStatusError) + " when an error stops the program; " +
+                     std::to_string(kStatusUsage) + " for a bad option, script or output file; " +
+                     std::to_string(kStatusCheck) + " for a failed " + listed(checks, "or") + "; " +
+                     std::to_string(kStatusDisplay) + " when the window's display goes away; " +
+                     std::to_string(kStatusSignalBase) + " + N after signal N.",
+                 "");
     return h;
 }
 
