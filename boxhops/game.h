@@ -61,12 +61,13 @@ struct Ride {
     float j_offset;
     Placement player;
     Placement elevator;
-    int home_x;  // the elevator's home, where it leaves from and returns to
+    int home_x;  // the elevator's home, where start_game puts it and a ride leaves and returns
     int home_y;
 };
 
 inline constexpr int kRideSteps = 17;
 // columns: first I, step, J sign, J offset, player at, elevator at, home x, home y
+// (the right home's x is 15 x right_elevator_col + 56)
 inline constexpr Ride kRightRide{11, -0.25f, 1, -6, {14, 61, 26, -5}, {15, 56, 26, 7}, 221, 137};
 inline constexpr Ride kLeftRide{0, 0.25f, -1, 5, {14, 44, 26, -5}, {15, 38, 26, 7}, 28, 137};
 
@@ -126,6 +127,7 @@ class Game {
     void ride_right_elevator();
     void ride_left_elevator();
     void ride(const Ride& r);
+    void xor_elevator_at_home(const Ride& r);  // draws it there, or takes it away
     void fall_off_edge();
     void player_hit();
 

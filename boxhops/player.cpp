@@ -92,9 +92,12 @@ void Game::ride_left_elevator() {
     ride(kLeftRide);
 }
 
+void Game::xor_elevator_at_home(const Ride& r) {
+    services_.draw.put_block(r.home_x, r.home_y, elevator_image);
+}
+
 void Game::ride(const Ride& r) {
-    auto& draw = services_.draw;
-    draw.put_block(r.home_x, r.home_y, elevator_image);  // the elevator leaves its home
+    xor_elevator_at_home(r);  // the elevator leaves its home
     for (int i = 0; i < kRideSteps; ++i) {
         ride_step = r.first + r.step * static_cast<float>(i);
         const float j = r.j_sign * ride_step + r.j_offset;
@@ -109,7 +112,7 @@ void Game::ride(const Ride& r) {
         machine_.charge(kWorkCosts.step);  // the step's time, with the figures shown
         place();
     }
-    draw.put_block(r.home_x, r.home_y, elevator_image);
+    xor_elevator_at_home(r);
     player_col = 6;
     player_row = 1;
 }

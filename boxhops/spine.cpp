@@ -46,9 +46,6 @@ constexpr Capture kElevatorCapture{165, 111, 206, 135};
 constexpr std::array<services::Point, 5> kElevatorOutline{
     {{165, 123}, {185, 112}, {205, 123}, {185, 134}, {165, 123}}};
 
-constexpr int kLeftHomeX = 28;
-constexpr int kHomeY = 137;
-
 }  // namespace
 
 bool whole(float v) {
@@ -200,8 +197,8 @@ void Game::start_game() {
     put_figure(creature_image, kCreatureAt, creature_col, creature_row);
 
     right_elevator_col = 11;
-    services_.draw.put_block(to_pixel(15 * right_elevator_col + 56), kHomeY, elevator_image);
-    services_.draw.put_block(kLeftHomeX, kHomeY, elevator_image);
+    xor_elevator_at_home(kRightRide);
+    xor_elevator_at_home(kLeftRide);
 
     flush_typeahead();
 }
