@@ -18,6 +18,17 @@ using Image = std::array<std::uint8_t, kImageBytes>;
 
 using Slots = std::array<std::int16_t, kSlots>;
 
+// player_state: what has become of the player in this stage.
+inline constexpr std::int16_t kPlaying = 0;
+inline constexpr std::int16_t kFalling = 1;    // stepped off a girder's end or jumped from a ladder
+inline constexpr std::int16_t kHit = 2;        // by a barrel, a fire ball or a hole; falls as well
+inline constexpr std::int16_t kStageWon = -1;  // the stage ends at once
+
+// barrel_mode, and fire_mode of a climbing fire ball: where the hazard moves.
+inline constexpr std::int16_t kOnGirder = 0;
+inline constexpr std::int16_t kOnLadder = -1;      // a barrel going down, a fire ball going up
+inline constexpr std::int16_t kPastGirderEnd = 1;  // a barrel dropping, a fire ball rising
+
 // What follows the end of a stage.
 enum class After { NewGame, StageTwo, Quit };
 
@@ -90,7 +101,7 @@ class Game {
     std::int16_t stick_threshold = 0;
     std::int16_t speed = 0;
     std::int16_t stage = 1;
-    std::int16_t player_state = 0;
+    std::int16_t player_state = kPlaying;  // kPlaying, kFalling, kHit or kStageWon
     std::int16_t score_now = 0;
     std::int16_t stage_one_score = 0;
     std::int16_t fall_note = 75;
@@ -124,8 +135,13 @@ class Game {
     // --- the ape and the hazards
     std::int16_t ape_x = 42, ape_y = 11, ape_dx = 1, ape_dy = -2, ape_released = 0;
     std::int16_t fire_delay = 0;
-    Slots barrel_dx{}, barrel_x{}, barrel_y{}, barrel_level{}, barrel_mode{};
-    Slots fire_dx{}, fire_x{}, fire_y{}, fire_level{}, fire_mode{};
+    // A slot's y is 0 while it is free and -1 once it is to be launched.
+    Slots barrel_dx{}, barrel_x{}, barrel_y{}, barrel_level{};
+    Slots barrel_mode{};  // kOnGirder, kOnLadder or kPastGirderEnd
+    // A thrown fire ball (stage 2) has fire_level -1; its fire_dx and fire_mode are its x and y
+    // steps. A climbing one moves by fire_dx along a girder and has a fire_mode like barrel_mode.
+    Slots fire_dx{}, fire_x{}, fire_y{}, fire_level{};
+    Slots fire_mode{};
     LevelRow gap_x{};
 
     // --- the stage-2 scene

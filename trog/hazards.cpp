@@ -39,14 +39,14 @@ int first_free(const Slots& y, std::initializer_list<int> slots) {
 // A barrel rolling or dropping shows end-on; on a ladder it shows from the front, 4 pixels wider
 // on each side.
 void Game::xor_barrel(int i) {
-    if (barrel_mode[at(i)] < 0)
+    if (barrel_mode[at(i)] == kOnLadder)
         put(barrel_x[at(i)] - 4, barrel_y[at(i)], img_drum);
     else
         put(barrel_x[at(i)], barrel_y[at(i)], img_barrel);
 }
 
 void Game::xor_fire_ball(int i) {
-    const bool on_ladder = fire_level[at(i)] != -1 && fire_mode[at(i)] < 0;
+    const bool on_ladder = fire_level[at(i)] != -1 && fire_mode[at(i)] == kOnLadder;
     put(on_ladder ? fire_x[at(i)] + 2 : fire_x[at(i)], fire_y[at(i)], img_fire_ball);
 }
 
@@ -90,7 +90,7 @@ void Game::move_barrels() {
             barrel_y[s] = 24;
             barrel_level[s] = 4;
             barrel_dx[s] = 4;
-            barrel_mode[s] = 0;
+            barrel_mode[s] = kOnGirder;
             score_now = score_now + 1;
             xor_barrel(i);
             continue;
@@ -102,12 +102,12 @@ void Game::move_barrels() {
             continue;
         }
         const auto level = at(barrel_level[s]);
-        if (barrel_mode[s] != 0) {  // on a ladder or dropping
+        if (barrel_mode[s] != kOnGirder) {  // on a ladder or dropping
             barrel_y[s] = barrel_y[s] + 4;
             const int f = barrel_floor[at(hazard_column(barrel_x[s], barrel_dx[s]))][level];
             if (f <= barrel_y[s]) {
                 barrel_y[s] = static_cast<std::int16_t>(f);
-                barrel_mode[s] = 0;
+                barrel_mode[s] = kOnGirder;
             }
             xor_barrel(i);
             continue;
@@ -118,10 +118,10 @@ void Game::move_barrels() {
         bool going_down = false;
         if (!(barrel_level[s] == 1 || draw > kLadderChance)) {
             going_down = onto_ladder(barrel_x[s], ladder_down_a[level], ladder_down_b[level]);
-            if (going_down) barrel_mode[s] = -1;
+            if (going_down) barrel_mode[s] = kOnLadder;
         }
         if (!going_down && (barrel_x[s] > 293 || barrel_x[s] < 13)) {
-            barrel_mode[s] = 1;  // drops off the girder's end
+            barrel_mode[s] = kPastGirderEnd;  // drops off the girder's end
             going_down = true;
         }
         if (going_down) {
@@ -162,7 +162,7 @@ void Game::launch_fire_ball(int i) {
         fire_y[s] = 164;
         fire_level[s] = 1;
         fire_dx[s] = 4;
-        fire_mode[s] = 0;
+        fire_mode[s] = kOnGirder;
         const float draw = services_.random.random_number();
         if (!(draw > kFloorStartChance) &&
             (player_level == 0 || (player_level == 1 && climb_state == 1))) {
@@ -195,12 +195,12 @@ void Game::move_climbing_fire_ball(int i) {
         free_or_restart_fire_ball(i);
         return;
     }
-    if (fire_mode[s] != 0) {  // on a ladder or rising at a girder's end
+    if (fire_mode[s] != kOnGirder) {  // on a ladder or rising at a girder's end
         fire_y[s] = fire_y[s] - 4;
         const int f = fire_floor[at(hazard_column(fire_x[s], fire_dx[s]))][at(fire_level[s])];
         if (f >= fire_y[s]) {
             fire_y[s] = static_cast<std::int16_t>(f);
-            fire_mode[s] = 0;
+            fire_mode[s] = kOnGirder;
         }
         xor_fire_ball(i);
         return;
@@ -212,7 +212,7 @@ void Game::move_climbing_fire_ball(int i) {
     bool going_up = false;
     if (!(fire_level[s] == 4 || draw > kLadderChance)) {
         going_up = onto_ladder(fire_x[s], ladder_up_a[level], ladder_up_b[level]);
-        if (going_up) fire_mode[s] = -1;
+        if (going_up) fire_mode[s] = kOnLadder;
     }
     if (!going_up) {
         if (fire_level[s] == 0 && fire_x[s] > fire_exit_x) {
@@ -220,7 +220,7 @@ void Game::move_climbing_fire_ball(int i) {
             return;
         }
         if (fire_x[s] > 293 || fire_x[s] < 13) {
-            fire_mode[s] = 1;  // rises at the girder's end
+            fire_mode[s] = kPastGirderEnd;  // rises at the girder's end
             going_up = true;
         }
     }
@@ -254,8 +254,9 @@ void Game::burn_barrels() {
             const std::size_t b = at(l);
             if (barrel_y[b] <= 0) continue;
             const bool near_y = std::abs(fire_y[k] - barrel_y[b] + 2) <= 12;
-            const bool near_x = barrel_mode[b] < 0 ? std::abs(fire_x[k] - barrel_x[b] - 4) <= 18
-                                                   : std::abs(fire_x[k] - barrel_x[b]) <= 10;
+            const bool near_x = barrel_mode[b] == kOnLadder
+                                    ? std::abs(fire_x[k] - barrel_x[b] - 4) <= 18
+                                    : std::abs(fire_x[k] - barrel_x[b]) <= 10;
             if (near_y && near_x) {
                 xor_barrel(l);
                 barrel_y[b] = 0;
@@ -267,7 +268,7 @@ void Game::burn_barrels() {
 // Bonuses count in every step of a jump in which the condition holds; they reach the score at the
 // landing and are lost if the player is hit first.
 void Game::check_collisions() {
-    if (player_state != 0) return;
+    if (player_state != kPlaying) return;
     const bool in_jump = jumping == 1;
     const int reach = in_jump ? 12 : 15;
     const int barrel_offset = in_jump ? 1 : 4;
@@ -276,14 +277,14 @@ void Game::check_collisions() {
     if (stage == 1) {
         for (std::size_t m = 1; m < kSlots; ++m) {
             if (barrel_y[m] <= 0) continue;
-            const bool on_ladder = barrel_mode[m] < 0;
+            const bool on_ladder = barrel_mode[m] == kOnLadder;
             const int w = on_ladder ? 20 : 12;
             const int ox = on_ladder ? 0 : 4;
             if (std::abs(player_x - barrel_x[m] + ox) > w) continue;
             if (in_jump && barrel_level[m] == player_level) jump_bonus = jump_bonus + 10;
-            if (std::abs(player_y - barrel_y[m] + barrel_offset) < reach) player_state = 2;
+            if (std::abs(player_y - barrel_y[m] + barrel_offset) < reach) player_state = kHit;
         }
-        if (player_state == 2) {
+        if (player_state == kHit) {
             hit_player();
             return;
         }
@@ -291,15 +292,15 @@ void Game::check_collisions() {
     for (std::size_t m = 1; m < kSlots; ++m) {
         if (fire_y[m] <= 0 || std::abs(player_x - fire_x[m] + 4) > 12) continue;
         if (in_jump && fire_level[m] == player_level) jump_bonus = jump_bonus + 20;
-        if (std::abs(player_y - fire_y[m] + fire_offset) < reach + 2) player_state = 2;
+        if (std::abs(player_y - fire_y[m] + fire_offset) < reach + 2) player_state = kHit;
     }
-    if (player_state == 2) {
+    if (player_state == kHit) {
         hit_player();
         return;
     }
     if (stage == 1) {
         if (player_level == 5 && player_x >= 144) {
-            player_state = -1;
+            player_state = kStageWon;
             win_stage(kStageOneTune);
         }
         return;
@@ -309,13 +310,13 @@ void Game::check_collisions() {
         if (in_jump) {
             jump_bonus = jump_bonus + 15;
         } else {
-            player_state = 2;
+            player_state = kHit;
             hit_player();
         }
         return;
     }
     if (player_level == 0 && player_x >= floor_right_limit) {
-        player_state = -1;
+        player_state = kStageWon;
         win_stage(kStageTwoTune);
     }
 }

@@ -24,7 +24,7 @@ void Game::move_player_to(int nx, int ny) {
 
 // move_busy stays set: nothing moves the player again until the next stage starts.
 void Game::start_fall() {
-    player_state = 1;
+    player_state = kFalling;
     put(player_x, player_y, img_player);
     put(player_x, player_y, img_player_fall);
 }

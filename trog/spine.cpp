@@ -242,7 +242,7 @@ void Game::start_stage() {
     climb_state = 0;
     jumping = 0;
     jump_count = 0;
-    player_state = 0;
+    player_state = kPlaying;
     fall_note = 75;
     score_now = 0;
     if (use_joystick == 0)
@@ -279,7 +279,7 @@ void Game::main_loop() {
     for (;;) {
         machine_.charge(kWorkCosts.step);
         // While the player falls there is no input, no jump step and no trap switching.
-        const bool in_control = player_state == 0;
+        const bool in_control = player_state == kPlaying;
         if (in_control) {
             if (keyboard) {
                 movement_traps(Trap::On);
@@ -297,8 +297,8 @@ void Game::main_loop() {
         pace_step();
         if (stage == 1) burn_barrels();
         check_collisions();
-        if (player_state == 0) continue;
-        if (player_state < 0) return;
+        if (player_state == kPlaying) continue;
+        if (player_state == kStageWon) return;
         fall_step();
         if (player_y > 176) return;
     }

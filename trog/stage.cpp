@@ -57,7 +57,7 @@ After Game::end_stage() {
     while (!services_.keys.read_key().empty()) {
     }
 
-    if (stage == 1 && player_state < 0) {
+    if (stage == 1 && player_state == kStageWon) {
         stage = 2;
         stage_one_score = score_now;
         print_at(2, 25, "Want to go");

@@ -91,19 +91,19 @@ TEST_F(Hazards, ABarrelsFirstStepTakesTheLadderAt116OrRollsOn) {
     EXPECT_EQ(g.barrel_x[1], 116);
     EXPECT_EQ(g.barrel_y[1], 28);
     EXPECT_EQ(g.barrel_level[1], 3);
-    EXPECT_EQ(g.barrel_mode[1], -1);
+    EXPECT_EQ(g.barrel_mode[1], trog::kOnLadder);
     EXPECT_EQ(g.barrel_dx[1], -4);
     // Shown from the front, 28 wide, 4 to the left.
     EXPECT_EQ(block_at(112, 28, g.img_drum), g.img_drum);
 
     g.xor_barrel(1);
-    set_barrel(1, 112, 24, 4, 4, 0);
+    set_barrel(1, 112, 24, 4, 4, trog::kOnGirder);
     rig.next_draw(false);
     g.move_barrels();
     EXPECT_EQ(g.barrel_x[1], 116);
     EXPECT_EQ(g.barrel_y[1], 31);
     EXPECT_EQ(g.barrel_level[1], 4);
-    EXPECT_EQ(g.barrel_mode[1], 0);
+    EXPECT_EQ(g.barrel_mode[1], trog::kOnGirder);
 }
 
 TEST_F(Hazards, BarrelsTakeLaddersDownExceptOnLevelOneAndDropOffTheEnds) {
@@ -115,25 +115,25 @@ TEST_F(Hazards, BarrelsTakeLaddersDownExceptOnLevelOneAndDropOffTheEnds) {
         int mode, new_level, new_dx, new_x;
     };
     const Case cases[] = {
-        {"ladder at 60 on level 2", 2, 56, 4, true, -1, 1, -4, 60},
-        {"ladder at 268, within 2", 2, 265, 4, true, -1, 1, -4, 268},
-        {"ladder at 268, 3 away", 2, 261, 4, true, 0, 2, 4, 265},
-        {"high draw rolls past", 2, 56, 4, false, 0, 2, 4, 60},
-        {"level 1 never", 1, 44, -4, true, 0, 1, -4, 40},
-        {"level 1 left end", 1, 16, -4, false, 1, 0, 4, 12},
-        {"level 4 right end", 4, 292, 4, false, 1, 3, -4, 296},
+        {"ladder at 60 on level 2", 2, 56, 4, true, trog::kOnLadder, 1, -4, 60},
+        {"ladder at 268, within 2", 2, 265, 4, true, trog::kOnLadder, 1, -4, 268},
+        {"ladder at 268, 3 away", 2, 261, 4, true, trog::kOnGirder, 2, 4, 265},
+        {"high draw rolls past", 2, 56, 4, false, trog::kOnGirder, 2, 4, 60},
+        {"level 1 never", 1, 44, -4, true, trog::kOnGirder, 1, -4, 40},
+        {"level 1 left end", 1, 16, -4, false, trog::kPastGirderEnd, 0, 4, 12},
+        {"level 4 right end", 4, 292, 4, false, trog::kPastGirderEnd, 3, -4, 296},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int y = g.barrel_floor[trog::Game::hazard_column(c.x, c.dx)][c.level];
-        set_barrel(1, c.x, y, c.level, c.dx, 0);
+        set_barrel(1, c.x, y, c.level, c.dx, trog::kOnGirder);
         rig.next_draw(c.low);
         g.move_barrels();
         EXPECT_EQ(g.barrel_mode[1], c.mode);
         EXPECT_EQ(g.barrel_level[1], c.new_level);
         EXPECT_EQ(g.barrel_dx[1], c.new_dx);
         EXPECT_EQ(g.barrel_x[1], c.new_x);
-        if (c.mode != 0) {
+        if (c.mode != trog::kOnGirder) {
             EXPECT_EQ(g.barrel_y[1], y + 4);
         }
         g.xor_barrel(1);
@@ -153,7 +153,7 @@ TEST_F(Hazards, TheDrumTurnsABarrelIntoAFireBall) {
         SCOPED_TRACE(testing::Message() << "player level " << c.player_level << " low " << c.low);
         g.player_level = c.player_level;
         g.fire_y.fill(0);
-        set_barrel(2, 12, 168, 0, 4, 1);
+        set_barrel(2, 12, 168, 0, 4, trog::kPastGirderEnd);
         g.move_barrels();
         EXPECT_EQ(g.barrel_y[2], 0);
         EXPECT_EQ(g.fire_y[1], -1);
@@ -167,7 +167,7 @@ TEST_F(Hazards, TheDrumTurnsABarrelIntoAFireBall) {
         g.xor_fire_ball(1);
     }
     g.fire_y.fill(77);  // all busy: nothing comes out
-    set_barrel(2, 12, 168, 0, 4, 1);
+    set_barrel(2, 12, 168, 0, 4, trog::kPastGirderEnd);
     g.move_barrels();
     EXPECT_EQ(g.barrel_y[2], 0);
     EXPECT_EQ(g.fire_y, (trog::Slots{77, 77, 77, 77, 77, 77}));
@@ -182,22 +182,22 @@ TEST_F(Hazards, ClimbingFireBallsGoUpLaddersAndEndsAndLeavePlay) {
         int gone, mode, new_level, new_dx, new_x;
     };
     const Case cases[] = {
-        {"ladder at 40 from the floor", 1, 0, 36, 4, true, 1, -1, 1, 4, 40},
-        {"high draw passes it", 1, 0, 36, 4, false, 1, 0, 0, 4, 40},
-        {"ladder on level 2 turns", 1, 2, 168, -4, true, 1, -1, 3, 4, 165},
-        {"no ladder up from level 4", 1, 4, 158, -4, true, 1, 0, 4, -4, 154},
-        {"rises at level 1's right end", 1, 1, 292, 4, false, 1, 1, 2, -4, 296},
-        {"floor exit, stage 1", 1, 0, 292, 4, false, 0, 0, 0, 0, 0},
-        {"floor exit, stage 2", 2, 0, 268, 4, false, -1, 0, 0, 0, 0},
-        {"ape's end, stage 1", 1, 4, 113, -4, false, 0, 0, 0, 0, 0},
-        {"ape's end, stage 2", 2, 4, 113, -4, false, -1, 0, 0, 0, 0},
+        {"ladder at 40 from the floor", 1, 0, 36, 4, true, 1, trog::kOnLadder, 1, 4, 40},
+        {"high draw passes it", 1, 0, 36, 4, false, 1, trog::kOnGirder, 0, 4, 40},
+        {"ladder on level 2 turns", 1, 2, 168, -4, true, 1, trog::kOnLadder, 3, 4, 165},
+        {"no ladder up from level 4", 1, 4, 158, -4, true, 1, trog::kOnGirder, 4, -4, 154},
+        {"rises at level 1's right end", 1, 1, 292, 4, false, 1, trog::kPastGirderEnd, 2, -4, 296},
+        {"floor exit, stage 1", 1, 0, 292, 4, false, 0, trog::kOnGirder, 0, 0, 0},
+        {"floor exit, stage 2", 2, 0, 268, 4, false, -1, trog::kOnGirder, 0, 0, 0},
+        {"ape's end, stage 1", 1, 4, 113, -4, false, 0, trog::kOnGirder, 0, 0, 0},
+        {"ape's end, stage 2", 2, 4, 113, -4, false, -1, trog::kOnGirder, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         g.stage = c.stage;
         g.fire_exit_x = c.stage == 1 ? 293 : 270;
         const int y = g.fire_floor[trog::Game::hazard_column(c.x, c.dx)][c.level];
-        set_fire(1, c.x, y, c.level, c.dx, 0);
+        set_fire(1, c.x, y, c.level, c.dx, trog::kOnGirder);
         rig.next_draw(c.low);
         g.move_fire_balls();
         if (c.gone != 1) {
@@ -209,9 +209,10 @@ TEST_F(Hazards, ClimbingFireBallsGoUpLaddersAndEndsAndLeavePlay) {
         EXPECT_EQ(g.fire_level[1], c.new_level);
         EXPECT_EQ(g.fire_dx[1], c.new_dx);
         EXPECT_EQ(g.fire_x[1], c.new_x);
-        EXPECT_EQ(
-            g.fire_y[1],
-            c.mode != 0 ? y - 4 : g.fire_floor[trog::Game::hazard_column(c.new_x, c.dx)][c.level]);
+        EXPECT_EQ(g.fire_y[1],
+                  c.mode != trog::kOnGirder
+                      ? y - 4
+                      : g.fire_floor[trog::Game::hazard_column(c.new_x, c.dx)][c.level]);
         g.xor_fire_ball(1);
         g.fire_y[1] = 0;
     }
@@ -253,12 +254,14 @@ TEST_F(Hazards, FireBallsBurnBarrelsTheyTouch) {
         bool burns;
     };
     for (const Case c :
-         {Case{110, 98, 0, true}, Case{111, 98, 0, false}, Case{90, 98, 0, true},
-          Case{89, 98, 0, false}, Case{100, 114, 0, true}, Case{100, 115, 0, false},
-          Case{100, 90, 0, true}, Case{100, 89, 0, false}, Case{114, 100, -1, true},
-          Case{115, 100, -1, false}, Case{78, 100, -1, true}, Case{77, 100, -1, false}}) {
+         {Case{110, 98, trog::kOnGirder, true}, Case{111, 98, trog::kOnGirder, false},
+          Case{90, 98, trog::kOnGirder, true}, Case{89, 98, trog::kOnGirder, false},
+          Case{100, 114, trog::kOnGirder, true}, Case{100, 115, trog::kOnGirder, false},
+          Case{100, 90, trog::kOnGirder, true}, Case{100, 89, trog::kOnGirder, false},
+          Case{114, 100, trog::kOnLadder, true}, Case{115, 100, trog::kOnLadder, false},
+          Case{78, 100, trog::kOnLadder, true}, Case{77, 100, trog::kOnLadder, false}}) {
         SCOPED_TRACE(testing::Message() << "barrel at " << c.x << "," << c.y << " mode " << c.mode);
-        set_fire(1, 100, 100, 2, -4, 0);
+        set_fire(1, 100, 100, 2, -4, trog::kOnGirder);
         set_barrel(4, c.x, c.y, 2, 4, c.mode);
         g.burn_barrels();
         EXPECT_EQ(g.barrel_y[4] == 0, c.burns);
@@ -275,17 +278,17 @@ TEST_F(Hazards, HitWindowsOfRollingBarrelsAndFireBalls) {
     for (int offset : {-17, -16, 0, 8, 9}) {
         SCOPED_TRACE(testing::Message() << "player_x - hazard x = " << offset);
         const bool hit = offset >= -16 && offset <= 8;
-        g.player_state = 0;
-        set_barrel(1, 100 - offset, g.barrel_floor[col][1], 1, -4, 0);
+        g.player_state = trog::kPlaying;
+        set_barrel(1, 100 - offset, g.barrel_floor[col][1], 1, -4, trog::kOnGirder);
         g.check_collisions();
-        EXPECT_EQ(g.player_state, hit ? 2 : 0) << "barrel";
+        EXPECT_EQ(g.player_state, hit ? trog::kHit : trog::kPlaying) << "barrel";
         g.xor_barrel(1);
         g.barrel_y[1] = 0;
 
-        g.player_state = 0;
-        set_fire(1, 100 - offset, g.fire_floor[col][1], 1, 4, 0);
+        g.player_state = trog::kPlaying;
+        set_fire(1, 100 - offset, g.fire_floor[col][1], 1, 4, trog::kOnGirder);
         g.check_collisions();
-        EXPECT_EQ(g.player_state, hit ? 2 : 0) << "fire ball";
+        EXPECT_EQ(g.player_state, hit ? trog::kHit : trog::kPlaying) << "fire ball";
         g.xor_fire_ball(1);
         g.fire_y[1] = 0;
     }
@@ -305,7 +308,7 @@ TEST_F(Hazards, DuringAJumpOnlyTheLowPartsCanBeHitAndOverlapEarnsBonuses) {
     for (const Case c :
          {Case{4, false, true}, Case{5, false, false}, Case{8, true, true}, Case{9, true, false}}) {
         SCOPED_TRACE(testing::Message() << "height " << c.height << (c.fire ? " fire" : " barrel"));
-        g.player_state = 0;
+        g.player_state = trog::kPlaying;
         g.jump_bonus = 0;
         g.player_y = y0 - c.height;
         if (c.fire)
@@ -313,18 +316,18 @@ TEST_F(Hazards, DuringAJumpOnlyTheLowPartsCanBeHitAndOverlapEarnsBonuses) {
         else
             g.barrel_y[2] = g.barrel_floor[col][1], g.barrel_x[2] = 100, g.barrel_level[2] = 1;
         g.check_collisions();
-        EXPECT_EQ(g.player_state == 2, c.hits);
+        EXPECT_EQ(g.player_state == trog::kHit, c.hits);
         EXPECT_EQ(g.jump_bonus, c.fire ? 20 : 10);
         g.fire_y[2] = g.barrel_y[2] = 0;
     }
     // Another level's barrel within reach earns nothing but still hits.
-    g.player_state = 0;
+    g.player_state = trog::kPlaying;
     g.jump_bonus = 0;
     g.player_y = y0 - 14;
     g.barrel_y[2] = y0 - 14, g.barrel_x[2] = 100, g.barrel_level[2] = 2;
     g.check_collisions();
     EXPECT_EQ(g.jump_bonus, 0);
-    EXPECT_EQ(g.player_state, 2);
+    EXPECT_EQ(g.player_state, trog::kHit);
 }
 
 TEST_F(Hazards, BonusesReachTheScoreAtTheLanding) {
@@ -340,7 +343,7 @@ TEST_F(Hazards, StageOneIsWonOnTheFirstStepUpToThePlatform) {
     g.climb_up();
     EXPECT_EQ(g.player_level, 5);
     g.check_collisions();
-    EXPECT_EQ(g.player_state, -1);
+    EXPECT_EQ(g.player_state, trog::kStageWon);
     EXPECT_EQ(g.score_now, 500);
 }
 
@@ -362,18 +365,19 @@ TEST(StageTwoHazards, HolesAndTheThrowingApe) {
     }
     g.fire_y.fill(0);
 
-    // level, x, jumping: hit (2), bonus 15, or nothing
+    // level, x, jumping: hit, bonus 15, or nothing
     struct Case {
         int level, x;
         bool jumping;
         int state, bonus;
     };
     for (const Case c :
-         {Case{2, 164, false, 2, 0}, Case{2, 154, false, 2, 0}, Case{2, 153, false, 0, 0},
-          Case{2, 164, true, 0, 15}, Case{4, 130, false, 2, 0}, Case{4, 131, false, 0, 0},
-          Case{4, 98, false, 2, 0}, Case{0, 189, false, 2, 0}}) {
+         {Case{2, 164, false, trog::kHit, 0}, Case{2, 154, false, trog::kHit, 0},
+          Case{2, 153, false, trog::kPlaying, 0}, Case{2, 164, true, trog::kPlaying, 15},
+          Case{4, 130, false, trog::kHit, 0}, Case{4, 131, false, trog::kPlaying, 0},
+          Case{4, 98, false, trog::kHit, 0}, Case{0, 189, false, trog::kHit, 0}}) {
         SCOPED_TRACE(testing::Message() << "level " << c.level << " x " << c.x);
-        g.player_state = 0;
+        g.player_state = trog::kPlaying;
         g.jump_bonus = 0;
         g.jumping = c.jumping;
         g.player_level = c.level;

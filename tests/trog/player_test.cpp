@@ -40,12 +40,12 @@ TEST_F(Moves, WalkingStopsAtEdgesAndLimitsAndFallsPastGirderEnds) {
         SCOPED_TRACE(c.what);
         g.stage = static_cast<std::int16_t>(c.stage);
         g.floor_right_limit = c.stage == 1 ? 289 : 270;
-        g.player_state = 0;
+        g.player_state = trog::kPlaying;
         g.move_busy = 0;
         rig.place(c.x, c.level);
         for (int i = 0; i < c.steps; ++i) c.dir < 0 ? g.walk_left() : g.walk_right();
         EXPECT_EQ(g.player_x, c.end_x);
-        EXPECT_EQ(g.player_state, c.falls ? 1 : 0);
+        EXPECT_EQ(g.player_state, c.falls ? trog::kFalling : trog::kPlaying);
         EXPECT_EQ(g.move_busy, c.falls ? 1 : 0);
         if (c.falls)
             g.put(g.player_x, g.player_y, g.img_player_fall);  // back to the standing image
@@ -129,7 +129,7 @@ TEST_F(Moves, JumpKeyOnALadderFallsAndOnThePlatformDoesNothing) {
     rig.place(40, 0);
     g.climb_up();
     g.jump_key();
-    EXPECT_EQ(g.player_state, 1);
+    EXPECT_EQ(g.player_state, trog::kFalling);
     EXPECT_EQ(g.jumping, 0);
     EXPECT_EQ(g.move_busy, 1);
 
@@ -191,7 +191,7 @@ TEST_F(Moves, AJumpIsHeldAtTheEdgeAndItsLandingStepCanFall) {
     ASSERT_EQ(g.player_x, 40);
     jump_path(g);
     EXPECT_EQ(g.player_x, 22);
-    EXPECT_EQ(g.player_state, 1);  // 22 - 2 = 20 is past level 1's end at 26
+    EXPECT_EQ(g.player_state, trog::kFalling);  // 22 - 2 = 20 is past level 1's end at 26
 }
 
 TEST_F(Moves, AJumpOnASlopeLandsOnTheNewColumnsHeight) {

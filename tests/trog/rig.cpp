@@ -41,7 +41,8 @@ void Rig::stage_two() {
     place(154, 4);
     game.climb_up();
     game.check_collisions();
-    if (game.player_state != -1) throw std::logic_error("stage 1 was not won on the top ladder");
+    if (game.player_state != trog::kStageWon)
+        throw std::logic_error("stage 1 was not won on the top ladder");
     game.stage = 2;
     game.setup_stage_two();
     game.start_stage();

@@ -150,7 +150,7 @@ TEST(MainLoop, AWalkOffAGirderEndFallsToTheFloorLineAndEndsTheLoop) {
     rig.host.at_ms(t + 150, [](pc::Machine& m) { m.keyboard.release(pc::Scan::Left, m.now()); });
     rig.host.at_ms(t + 60'000, [](pc::Machine&) { throw StopRun{}; });
     ASSERT_NO_THROW(g.main_loop());
-    EXPECT_EQ(g.player_state, 1);
+    EXPECT_EQ(g.player_state, trog::kFalling);
     EXPECT_EQ(g.player_x, 26);
     EXPECT_EQ(g.player_y, 177);
     EXPECT_EQ(g.fall_note, 68);  // seven notes from 74 down
@@ -229,7 +229,7 @@ TEST(EndOfStage, TheAnswersLeadToStageTwoANewGameOrTheEnd) {
             g.check_collisions();
             g.level_reached.fill(0);
         } else {
-            g.player_state = 2;
+            g.player_state = trog::kHit;
         }
         rig.type_later(500, c.typed);
         EXPECT_EQ(g.end_stage(), c.next);
@@ -290,7 +290,7 @@ double steps_a_second(int speed) {
         });
     rig.host.at_ms(t + 8'000, [](pc::Machine&) { throw trog_test::StopRun{}; });
     EXPECT_THROW(g.main_loop(), trog_test::StopRun);
-    EXPECT_EQ(g.player_state, 0);
+    EXPECT_EQ(g.player_state, trog::kPlaying);
     return moved / 8.0;
 }
 
