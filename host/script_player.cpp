@@ -27,6 +27,11 @@ std::uint64_t splitmix(std::uint64_t& state) {
     return z ^ (z >> 31);
 }
 
+// The gap before a monkey's next press or release: 20 to 399 ms.
+std::uint64_t monkey_gap(std::uint64_t& state) {
+    return pc::clocks_from_ms(20 + splitmix(state) % 380);
+}
+
 std::string describe_rows(const std::vector<std::string>& rows) {
     std::string out;
     for (auto r : rows) {
@@ -60,24 +65,34 @@ void ScriptPlayer::queue(std::uint64_t time, bool down, pc::Scan scan) {
     queue_.insert(at, KeyEvent{time, down, scan});
 }
 
-void ScriptPlayer::queue_monkey(const Command& c) {
+void ScriptPlayer::start_monkey(const Command& c) {
     std::uint64_t state = c.seed;
-    const std::uint64_t end = later(due_, c.duration);
-    std::vector<pc::Scan> held;
-    for (std::uint64_t t = due_;;) {
-        t += pc::clocks_from_ms(20 + splitmix(state) % 380);
-        if (t >= end) break;
-        auto key = c.keys[splitmix(state) % c.keys.size()];
-        auto it = std::find(held.begin(), held.end(), key);
-        if (it != held.end()) {
-            queue(t, false, key);
-            held.erase(it);
-        } else {
-            queue(t, true, key);
-            held.push_back(key);
+    const auto next = later(due_, monkey_gap(state));
+    monkey_ = Monkey{next_, state, next, later(due_, c.duration), {}};
+}
+
+void ScriptPlayer::queue_monkey(std::uint64_t now) {
+    while (monkey_) {
+        auto& k = *monkey_;
+        if (k.next >= k.end) {
+            if (k.end > now) return;
+            for (auto key : k.held) queue(k.end, false, key);
+            monkey_.reset();
+            return;
         }
+        if (k.next > now) return;
+        const auto& keys = script_.commands[k.command].keys;
+        const auto key = keys[splitmix(k.state) % keys.size()];
+        auto it = std::find(k.held.begin(), k.held.end(), key);
+        if (it != k.held.end()) {
+            queue(k.next, false, key);
+            k.held.erase(it);
+        } else {
+            queue(k.next, true, key);
+            k.held.push_back(key);
+        }
+        k.next = later(k.next, monkey_gap(k.state));
     }
-    for (auto key : held) queue(end, false, key);
 }
 
 void ScriptPlayer::fail(const Command& c, const std::string& what) const {
@@ -179,7 +194,7 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
             m.joystick.button1 = c.down;
             return true;
         case Op::Monkey:
-            queue_monkey(c);
+            start_monkey(c);
             due_ = later(due_, c.duration);
             return true;
         case Op::WaitExit:
@@ -194,6 +209,7 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
 void ScriptPlayer::on_retrace(pc::Machine& m) {
     const auto now = m.now();
     for (;;) {
+        queue_monkey(now);
         std::size_t applied = 0;
         while (applied < queue_.size() && queue_[applied].time <= now) {
             const auto& e = queue_[applied++];

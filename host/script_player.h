@@ -29,7 +29,7 @@ class ScriptPlayer {
     // Every command has run, every key event of it has been applied and the time the last
     // commands moved the script to (a trailing wait, a press's release) has passed by `now`.
     bool done(std::uint64_t now) const {
-        return next_ == script_.commands.size() && queue_.empty() && now >= due_;
+        return next_ == script_.commands.size() && queue_.empty() && !monkey_ && now >= due_;
     }
     // The program ended by itself with `status`: fails (status 3) when a check was still to come.
     void program_ended(int status) const;
@@ -44,8 +44,17 @@ class ScriptPlayer {
         bool down;
         pc::Scan scan;
     };
+    // A monkey's presses and releases, made as the script plays: a long one costs no memory.
+    struct Monkey {
+        std::size_t command;  // whose keys it chooses from
+        std::uint64_t state;  // of its random sequence
+        std::uint64_t next;   // the time of its next press or release
+        std::uint64_t end;    // when the keys still held are released
+        std::vector<pc::Scan> held;
+    };
     void queue(std::uint64_t time, bool down, pc::Scan scan);
-    void queue_monkey(const Command& c);
+    void start_monkey(const Command& c);
+    void queue_monkey(std::uint64_t now);        // the monkey's events due by `now`
     bool run(const Command& c, pc::Machine& m);  // false: the command waits for a later retrace
     const std::vector<std::string>& screen_rows(const pc::Machine& m);
     [[noreturn]] void fail(const Command& c, const std::string& what) const;
@@ -59,6 +68,7 @@ class ScriptPlayer {
     std::uint64_t due_ = 0;                 // virtual time at which it may run
     std::optional<std::uint64_t> started_;  // when a waiting command began
     std::vector<KeyEvent> queue_;           // in time order
+    std::optional<Monkey> monkey_;          // the monkey playing, if one is
     ScreenReader reader_;                   // the screen text, read again where it changed
 };
 

@@ -299,6 +299,23 @@ TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
     }
 }
 
+TEST_F(Headless, AMonkeysKeysAreMadeAsItPlays) {
+    // One of 300,000 years starts at once and presses keys, then --max-time ends it.
+    int keys = 0;
+    auto count_keys = [&](pc::Machine& m) {
+        for (;;) {
+            m.idle();
+            while (m.keyboard.key_available()) m.keyboard.read_key(), ++keys;
+        }
+    };
+    const auto r =
+        run({"--script", script("monkey A,B 10000000000000s 1\n"), "--max-time", "5s"}, count_keys);
+    EXPECT_EQ(r.status, 3) << r.errors;
+    EXPECT_NE(r.errors.find("virtual time passed --max-time 5s at /"), std::string::npos)
+        << r.errors;
+    EXPECT_GT(keys, 5);
+}
+
 TEST_F(Headless, TheMachineStartsAsTheOptionsAndScriptSay) {
     // A program that reports the machine it found as its exit status.
     auto hours = [](pc::Machine& m) { m.dos.exit(m.clock.time_of_day().hours); };
