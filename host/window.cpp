@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "host/audio.h"
+#include "host/display_watch.h"
 #include "host/errors.h"
 #include "host/host_factory.h"
 #include "host/keyboard_layout.h"
@@ -146,6 +147,7 @@ class WindowHost final : public RealTimeHost {
             kDisplayWidthPerLinePixel * scale, pc::kDisplayHeight * scale,
             SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
         if (!window_) no_display();
+        watch_display(window_.get(), display_state_);
         audio_ = AudioOut::open(o.volume, info.name);
         if (audio_) session.tap().add(*audio_);
     }
@@ -153,6 +155,12 @@ class WindowHost final : public RealTimeHost {
     ~WindowHost() override {
         joystick_.reset();
         audio_.reset();
+        // Taking a window down waits for the display's answer, which a lost display never gives:
+        // then the process ends with the window still up.
+        if (display_state_ != DisplayState::kUp) {
+            (void)window_.release();
+            return;
+        }
         window_.reset();
         SDL_Quit();
     }
@@ -168,6 +176,16 @@ class WindowHost final : public RealTimeHost {
                               " --headless --script FILE";
         SDL_Quit();
         fail_usage(std::move(message));
+    }
+
+    [[noreturn]] void display_lost() const {
+        const char* name = SDL_getenv("DISPLAY");
+        const std::string display = std::string("the display ") + (name ? name : "");
+        throw RunEnd{kStatusDisplay, (display_state_ == DisplayState::kWindowDestroyed
+                                          ? "the window was destroyed from outside on " + display
+                                          : "lost the connection to " + display +
+                                                " (the X server ended, or the window was killed)") +
+                                         "; the game ended there"};
     }
 
     // Closing the device takes 20-30 ms: before a wait for input it delays nothing shown or heard.
@@ -299,6 +317,7 @@ class WindowHost final : public RealTimeHost {
             any = true;
             handle(m, e);
         }
+        if (display_state_ != DisplayState::kUp) display_lost();
         return any;
     }
 
@@ -318,6 +337,7 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
     std::unique_ptr<AudioOut> audio_;
     pc::Picture frame_;  // what the window shows, window-sized
+    DisplayState display_state_ = DisplayState::kUp;
 };
 
 // Local time of day: every launch deals a fresh game.
