@@ -1,0 +1,47 @@
+#!/bin/sh
+# The window's display going away mid-session, three ways (the X server killed, the window's
+# client killed, the window destroyed by another client): the run ends with status 4 and a message
+# saying so, and the WAV file and the recording hold everything up to that moment.
+# Usage: window_display_lost.sh HOSTDEMO DESTROY_WINDOW
+set -u
+demo=$1
+destroy_window=$2
+. "$(dirname "$0")/xvfb_session.sh"
+
+for way in server client window; do
+    start_x
+    rm -f "$work/out.wav" "$work/rec.txt" "$work/err.txt"
+    "$demo" --wav "$work/out.wav" --record "$work/rec.txt" 2>"$work/err.txt" &
+    game=$!
+    w=$(window_of "$game")
+    [ -n "$w" ] || fail "$way: no window"
+    xdotool key --window "$w" space  # the demo's prompt: the star runs, with its tones
+    sleep 1.5
+    case $way in
+    server) stop_x ;;
+    client) xdotool windowkill "$w" ;;
+    window) "$destroy_window" "$w" ;;
+    esac
+    wait "$game"
+    status=$?
+    [ -n "$xvfb_pid" ] && stop_x
+    case $way in
+    window) said="the window was destroyed from outside" ;;
+    *) said="lost the connection to the display" ;;
+    esac
+    [ "$status" = 4 ] || fail "$way: status $status, not 4"
+    grep -q "$said" "$work/err.txt" || fail "$way: no message '$said' in: $(cat "$work/err.txt")"
+
+    # A WAV file whose header counts every sample after it: more than a second of them.
+    size=$(stat -c %s "$work/out.wav")
+    riff=$(u32 "$work/out.wav" 4)
+    data=$(u32 "$work/out.wav" 40)
+    [ "$riff" = $((size - 8)) ] && [ "$data" = $((size - 44)) ] ||
+        fail "$way: WAV header says RIFF $riff, data $data for a file of $size bytes"
+    [ "$data" -gt 96000 ] || fail "$way: only $data bytes of sound"
+    # The recording holds the key played.
+    grep -qx "down Space" "$work/rec.txt" && grep -qx "up Space" "$work/rec.txt" ||
+        fail "$way: recording without the Space played: $(cat "$work/rec.txt")"
+done
+[ "$failures" = 0 ] && echo "display lost three ways: status 4, WAV and recording complete"
+[ "$failures" = 0 ]
