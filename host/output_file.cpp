@@ -97,6 +97,12 @@ void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> by
         fail(error);
 }
 
+void OutputFile::skip(std::uint64_t bytes) {
+    flush();
+    if (fd_ < 0) return;
+    if (::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0) fail(errno);
+}
+
 bool OutputFile::seekable() const {
     return fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) >= 0;
 }

@@ -24,6 +24,9 @@ class OutputFile {
     void write(std::span<const std::uint8_t> bytes);
     // Hands what is buffered to the system, so that it survives whatever ends the run.
     void flush();
+    // Flushes, then moves on by `bytes` without writing them: a hole that reads back as zeros
+    // once something is written after it.
+    void skip(std::uint64_t bytes);
     // Flushes, then writes `bytes` at `offset` without moving the end of the file.
     void write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
     // Flushes and closes; throws if anything could not be written.

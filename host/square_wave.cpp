@@ -1,6 +1,7 @@
 // Band-limited square wave synthesis from speaker events.
 #include "host/square_wave.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "pc/clock.h"
@@ -22,11 +23,12 @@ void SquareWave::step(double t, double level) {
     double h = level - level_;
     level_ = level;
     if (h == 0) return;
-    double k = std::floor(t);
+    // Sample times are never negative, so the whole part is the floor.
+    double k = static_cast<double>(static_cast<std::uint64_t>(t));
     if (k < static_cast<double>(cursor_)) k = static_cast<double>(cursor_), t = k;
     double d = t - k;
-    auto at = static_cast<std::size_t>(k - static_cast<double>(cursor_));
-    if (deltas_.size() < at + 3) deltas_.resize(at + 3, 0.0);
+    const auto at = head_ + static_cast<std::size_t>(k - static_cast<double>(cursor_));
+    while (deltas_.size() < at + 3) deltas_.push_back(0.0);
     // The step's integral against a one-sample triangle: a part before the edge, most after it.
     double a = h * (1 - d) * (1 - d) / 2;
     double b = h * (1 - d * d / 2);
@@ -63,24 +65,66 @@ void SquareWave::apply(const pc::SpeakerEvent& e) {
     half_ = half;
 }
 
-void SquareWave::render(std::uint64_t until, std::vector<float>& out) {
+double SquareWave::settle(std::uint64_t until) {
     while (!events_.empty() && events_.front().time <= until) {
         apply(events_.front());
         events_.pop_front();
     }
-    double end = sample_time(until);
+    const double end = sample_time(until);
     edges_before(end);
+    return end;
+}
+
+void SquareWave::drop_handed_out() {
+    deltas_.erase(deltas_.begin(), deltas_.begin() + static_cast<std::ptrdiff_t>(head_));
+    head_ = 0;
+}
+
+void SquareWave::render(std::uint64_t until, std::vector<float>& out) {
+    const double end = settle(until);
     while (static_cast<double>(cursor_ + 1) <= end) {
-        if (deltas_.empty()) {
+        if (head_ == deltas_.size()) {
             value_ = level_;
         } else {
-            value_ += deltas_.front();
-            deltas_.pop_front();
-            if (deltas_.empty()) value_ = level_;
+            value_ += deltas_[head_++];
+            if (head_ == deltas_.size()) value_ = level_;
         }
         out.push_back(static_cast<float>(value_ * amplitude_));
         ++cursor_;
     }
+    drop_handed_out();
+}
+
+void SquareWave::render_runs(std::uint64_t until, std::vector<SampleRun>& out) {
+    // Samples cursor_ .. last - 1 are settled: each needs the edges up to its own end.
+    const auto last = static_cast<std::uint64_t>(std::floor(settle(until)));
+    while (cursor_ < last) {
+        std::uint64_t n = 1;
+        if (head_ == deltas_.size()) {
+            value_ = level_;
+            n = last - cursor_;
+        } else if (deltas_[head_] == 0 && deltas_.size() - head_ > 1) {
+            // Flat up to the next change; the last delta is never skipped, since the value
+            // settles on the level exactly there.
+            const auto first = deltas_.begin() + static_cast<std::ptrdiff_t>(head_);
+            const auto change =
+                std::find_if(first + 1, deltas_.end() - 1, [](double d) { return d != 0; });
+            n = std::min(static_cast<std::uint64_t>(change - first), last - cursor_);
+            head_ += static_cast<std::size_t>(n);
+            value_ += 0.0;
+        } else {
+            value_ += deltas_[head_++];
+            if (head_ == deltas_.size()) value_ = level_;
+        }
+        const auto v = static_cast<float>(value_ * amplitude_);
+        if (!out.empty() && out.back().value == v) {
+            out.back().count += n;
+        } else {
+            out.push_back({v, n});
+        }
+        cursor_ += n;
+    }
+    drop_handed_out();
 }
 
 }  // namespace host

@@ -10,6 +10,12 @@
 
 namespace host {
 
+// `count` samples in a row of the same value.
+struct SampleRun {
+    float value;
+    std::uint64_t count;
+};
+
 // Each edge of the wave is a step smoothed over two samples (polyBLEP), so tones do not alias
 // harshly; tones above the audible band are silent, as the band-limited wave would be.
 class SquareWave {
@@ -20,6 +26,9 @@ class SquareWave {
     // Appends every sample that is settled by virtual time `until`: samples run one behind, since
     // a sample also depends on the edge just after it.
     void render(std::uint64_t until, std::vector<float>& out);
+    // The same samples as runs of equal values: a silence or the flat between two edges is one
+    // run, computed at once instead of sample by sample.
+    void render_runs(std::uint64_t until, std::vector<SampleRun>& out);
     void set_amplitude(double a) { amplitude_ = a; }
     std::uint64_t samples_done() const { return cursor_; }
 
@@ -28,17 +37,21 @@ class SquareWave {
     void edges_before(double t);
     void apply(const pc::SpeakerEvent& e);
     void step(double t, double level);
+    double settle(std::uint64_t until);  // events and edges up to `until`; its sample time
+    void drop_handed_out();
 
     int rate_;
     double amplitude_;
     std::deque<pc::SpeakerEvent> events_;
-    double level_ = 0;           // -1, 0 or +1: the unsmoothed wave now
-    double frequency_ = 0;       // 0 when silent
-    double half_ = 0;            // half a period, in samples
-    double next_edge_ = 0;       // absolute sample time of the next edge
-    std::uint64_t cursor_ = 0;   // index of the next sample to hand out
-    double value_ = 0;           // value of the last sample handed out
-    std::deque<double> deltas_;  // changes of value for samples cursor_, cursor_ + 1, ...
+    double level_ = 0;          // -1, 0 or +1: the unsmoothed wave now
+    double frequency_ = 0;      // 0 when silent
+    double half_ = 0;           // half a period, in samples
+    double next_edge_ = 0;      // absolute sample time of the next edge
+    std::uint64_t cursor_ = 0;  // index of the next sample to hand out
+    double value_ = 0;          // value of the last sample handed out
+    // Changes of value for samples cursor_, cursor_ + 1, ... from deltas_[head_] on.
+    std::vector<double> deltas_;
+    std::size_t head_ = 0;
 };
 
 }  // namespace host

@@ -2,6 +2,7 @@
 #include "host/wav.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -26,6 +27,15 @@ std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 constexpr double kWavAmplitude = 0.4;
 // The most samples a header can count: the RIFF size (36 + 2 a sample) must fit 32 bits.
 constexpr std::uint64_t kMaxWavSamples = 0x7FFFFFF0u;
+constexpr std::size_t kWriteSamples = 1 << 15;  // handed to the file in pieces of this size
+constexpr std::uint64_t kHoleSamples = 4096;    // a silence this long is skipped, not written
+
+// A sample in [-1, 1] as 16 bits, rounded half away from zero. Adding the half in double is
+// exact for every float of that range, so this is lround without the library call.
+std::uint16_t pcm_sample(float s) {
+    const double x = static_cast<double>(std::clamp(s, -1.0f, 1.0f) * 32767.0f);
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(x + (x < 0 ? -0.5 : 0.5)));
+}
 
 }  // namespace
 
@@ -69,28 +79,61 @@ WavWriter::WavWriter(const std::string& path)
 }
 
 void WavWriter::update_header() {
+    if (zeros_ > 0) {  // the silence so far goes on file too: its last sample, written, ends it
+        --zeros_;
+        pass_zeros();
+        samples_.push_back(0);
+    }
+    write_samples();
     in_header_ = written_;
     out_.write_at(
         0, wav_header(static_cast<std::uint32_t>(std::min<std::uint64_t>(written_, kMaxWavSamples)),
                       kWavRate));
 }
 
-void WavWriter::write(const std::vector<float>& samples) {
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(samples.size() * 2);
-    for (float s : samples) {
-        auto v = static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-        put(bytes, static_cast<std::uint16_t>(v), 2);
+void WavWriter::write(const std::vector<SampleRun>& runs) {
+    for (const SampleRun& r : runs) {
+        const std::uint16_t v = pcm_sample(r.value);
+        written_ += r.count;
+        if (v == 0) {
+            zeros_ += r.count;
+            continue;
+        }
+        if (zeros_ > 0) pass_zeros();
+        if (r.count == 1) {
+            samples_.push_back(v);
+        } else {
+            samples_.insert(samples_.end(), r.count, v);
+        }
     }
-    out_.write(bytes);
-    written_ += samples.size();
+    if (samples_.size() >= kWriteSamples) write_samples();
+}
+
+void WavWriter::write_samples() {
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::uint16_t& v : samples_) v = static_cast<std::uint16_t>(v << 8 | v >> 8);
+    }
+    out_.write(
+        std::span(reinterpret_cast<const std::uint8_t*>(samples_.data()), samples_.size() * 2));
+    samples_.clear();
+}
+
+void WavWriter::pass_zeros() {
+    if (zeros_ >= kHoleSamples) {
+        // A long silence is left as a hole in the file, which reads back as zeros.
+        write_samples();
+        out_.skip(zeros_ * 2);
+    } else {
+        samples_.insert(samples_.end(), zeros_, 0);
+    }
+    zeros_ = 0;
 }
 
 void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
     for (const auto& e : events) wave_.add(e);
-    buffer_.clear();
-    wave_.render(now, buffer_);
-    write(buffer_);
+    runs_.clear();
+    wave_.render_runs(now, runs_);
+    write(runs_);
     if (written_ - in_header_ >= kWavRate) update_header();
 }
 

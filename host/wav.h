@@ -36,14 +36,18 @@ class WavWriter final : public SpeakerSink {
     void finish(std::uint64_t now) override;
 
   private:
-    void write(const std::vector<float>& samples);
+    void write(const std::vector<SampleRun>& runs);
+    void pass_zeros();  // the silence so far, before what comes next
+    void write_samples();
     void update_header();
 
     OutputFile out_;
     SquareWave wave_;
-    std::uint64_t written_ = 0;
-    std::uint64_t in_header_ = 0;  // the samples the header on file counts
-    std::vector<float> buffer_;
+    std::uint64_t written_ = 0;    // samples, the pending zeros included
+    std::uint64_t zeros_ = 0;      // samples of silence not yet in the file
+    std::uint64_t in_header_ = 0;  // written_ when the header was last brought up to date
+    std::vector<SampleRun> runs_;
+    std::vector<std::uint16_t> samples_;  // to be written, as 16-bit PCM
 };
 
 }  // namespace host

@@ -1,7 +1,11 @@
 // Sound out of the speaker's timeline: the band-limited square wave, WAV files and the sound log.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 
 #include "host/sound_log.h"
@@ -12,6 +16,8 @@
 namespace {
 
 constexpr int kRate = 48'000;
+constexpr double kWavAmplitude = 0.4;           // of the WAV writer's full scale
+constexpr std::uint64_t kFrameClocks = 19'912;  // from one retrace to the next
 
 std::uint64_t at_ms(double ms) {
     return static_cast<std::uint64_t>(ms * pc::kTimerHz / 1000);
@@ -67,6 +73,103 @@ TEST(SquareWave, InaudibleTonesAreSilentAndChangesKeepThePhase) {
     EXPECT_GT(s[125], 0.99f);   // 2.6 ms
     EXPECT_GT(s[210], 0.99f);   // 4.4 ms
     EXPECT_LT(s[220], -0.99f);  // 4.6 ms
+}
+
+// Timelines whose stretches and edges fall in awkward places.
+const struct WaveCase {
+    const char* what;
+    std::vector<pc::SpeakerEvent> events;
+    double until_ms;
+} kWaveCases[] = {
+    {"silence only", {}, 300},
+    {"a tone, then a silence longer than a skipped stretch",
+     {{0, 440, true}, {at_ms(50), 0, false}},
+     400},
+    {"a silence, then a tone to the end", {{at_ms(200), 1000, true}}, 260},
+    {"a new pitch without a restart, then a restart",
+     {{0, 500, true}, {at_ms(1.5), 250, false}, {at_ms(20), 250, true}, {at_ms(40), 0, false}},
+     60},
+    {"20 kHz: edges closer than their smoothing", {{0, 20000, true}, {at_ms(30), 0, false}}, 50},
+    {"an inaudible tone between two audible ones",
+     {{0, 3000, true}, {at_ms(10), 30000, false}, {at_ms(20), 3000, true}, {at_ms(30), 0, false}},
+     40},
+    {"short silences between clicks",
+     {{0, 20000, true},
+      {at_ms(1), 0, false},
+      {at_ms(3), 20000, true},
+      {at_ms(4), 0, false},
+      {at_ms(120), 20000, true},
+      {at_ms(121), 0, false}},
+     130},
+    {"events on one clock, an edge on a sample's start",
+     {{pc::kTimerHz / 1000, 1000, true}, {pc::kTimerHz / 1000, 2000, true}, {at_ms(10), 0, false}},
+     20},
+    // 59,659 clocks are 2,400 samples: the stop's last change is 0, where the tone's drift ends
+    {"a tone stopped on a sample's start", {{0, 700, true}, {59'659, 0, false}}, 80},
+};
+
+// Hands the case's events to `render(events, until)` a retrace at a time, as the hosts do.
+template <typename Render>
+void by_retrace(const WaveCase& c, Render render) {
+    std::size_t next = 0;
+    for (std::uint64_t t = 0;; t += kFrameClocks) {
+        t = std::min(t, at_ms(c.until_ms));
+        std::size_t end = next;
+        while (end < c.events.size() && c.events[end].time <= t) ++end;
+        render(std::span(c.events).subspan(next, end - next), t);
+        next = end;
+        if (t == at_ms(c.until_ms)) return;
+    }
+}
+
+// The wave sample by sample, as the audio device takes it.
+std::vector<float> samples_one_by_one(const WaveCase& c, double amplitude) {
+    host::SquareWave w(kRate, amplitude);
+    std::vector<float> out;
+    by_retrace(c, [&](std::span<const pc::SpeakerEvent> events, std::uint64_t t) {
+        for (const auto& e : events) w.add(e);
+        w.render(t, out);
+    });
+    return out;
+}
+
+TEST(SquareWave, StretchesAtOnceGiveTheSamplesOfTheWaveSampleBySample) {
+    for (const WaveCase& c : kWaveCases) {
+        const std::vector<float> each = samples_one_by_one(c, 1.0);
+        host::SquareWave w(kRate, 1.0);
+        std::vector<float> at_once;
+        by_retrace(c, [&](std::span<const pc::SpeakerEvent> events, std::uint64_t t) {
+            for (const auto& e : events) w.add(e);
+            std::vector<host::SampleRun> runs;
+            w.render_runs(t, runs);
+            for (const host::SampleRun& r : runs) at_once.insert(at_once.end(), r.count, r.value);
+        });
+        ASSERT_EQ(at_once.size(), each.size()) << c.what;
+        for (std::size_t i = 0; i < each.size(); ++i)
+            ASSERT_EQ(at_once[i], each[i]) << c.what << ": sample " << i;
+    }
+}
+
+TEST(Wav, FileHoldsTheWaveSampleBySample) {
+    const auto path = std::filesystem::temp_directory_path() / "host_sound_test.wav";
+    for (const WaveCase& c : kWaveCases) {
+        {
+            host::WavWriter wav(path.string());
+            by_retrace(c, [&](std::span<const pc::SpeakerEvent> events, std::uint64_t t) {
+                wav.play(events, t);
+            });
+            wav.finish(at_ms(c.until_ms));
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto read = host::decode_wav(bytes);
+        ASSERT_TRUE(read) << c.what;
+        std::vector<std::int16_t> want;
+        for (float v : samples_one_by_one(c, kWavAmplitude))
+            want.push_back(static_cast<std::int16_t>(std::lround(v * 32767.0f)));
+        EXPECT_EQ(read->samples, want) << c.what;
+    }
+    std::filesystem::remove(path);
 }
 
 TEST(Wav, HeaderAndSamplesReadBack) {
