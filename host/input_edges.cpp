@@ -6,7 +6,7 @@
 namespace host {
 
 void InputEdges::key_down(pc::Machine& m, int id, pc::Scan key) {
-    if (std::ranges::any_of(held_, [&](const Held& h) { return h.id == id; })) return;
+    if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.id == id; })) return;
     for (const auto& a : aliases_)
         if (a.key == key) key = a.acts_as;
     held_.push_back({id, key});
@@ -14,7 +14,7 @@ void InputEdges::key_down(pc::Machine& m, int id, pc::Scan key) {
 }
 
 void InputEdges::key_up(pc::Machine& m, int id) {
-    auto h = std::ranges::find_if(held_, [&](const Held& k) { return k.id == id; });
+    auto h = std::find_if(held_.begin(), held_.end(), [&](const Held& k) { return k.id == id; });
     if (h == held_.end()) return;
     const pc::Scan key = h->key;
     held_.erase(h);

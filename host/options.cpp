@@ -1,7 +1,9 @@
 // Parsing the host options and writing --help, both from the table of options.
 #include "host/options.h"
 
+#include <cctype>
 #include <charconv>
+#include <cstdlib>
 #include <string_view>
 #include <vector>
 
@@ -44,9 +46,13 @@ int int_in(std::string_view name, std::string_view v, int lo, int hi) {
 }
 
 double factor(std::string_view name, std::string_view v) {
-    double d = 0;
-    auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc() || end != v.data() + v.size() || !(d >= 0.01 && d <= 100))
+    // strtod, not from_chars: the browser build's standard library has no from_chars for double.
+    const std::string text(v);
+    char* end = nullptr;
+    const double d = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
+                         ? 0
+                         : std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !(d >= 0.01 && d <= 100))
         bad(std::string(name) + ": expected a factor from 0.01 to 100, not '" + std::string(v) +
             "'");
     return d;

@@ -2,14 +2,11 @@
 #include "host/png.h"
 
 #include <png.h>
-#include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 #include <map>
 
 #include "host/errors.h"
-#include "host/output_file.h"
 
 namespace host {
 
@@ -94,25 +91,6 @@ std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::
         p.pixels.push_back(std::uint32_t{rgb[i]} << 16 | std::uint32_t{rgb[i + 1]} << 8 |
                            rgb[i + 2]);
     return p;
-}
-
-void write_png(const std::string& path, const pc::Picture& p) {
-    OutputFile out(path, "picture");
-    out.write(encode_png(p));
-    out.close();
-}
-
-pc::Picture read_png(const std::string& path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT)
-        fail_usage(path + ": cannot read the picture (" + std::strerror(errno) +
-                   "); make it with --update-golden");
-    const auto file = read_file(path, "picture");
-    const std::span bytes(reinterpret_cast<const std::uint8_t*>(file.data()), file.size());
-    std::string error;
-    auto p = decode_png(bytes, error);
-    if (!p) fail_usage(path + ": " + error);
-    return std::move(*p);
 }
 
 }  // namespace host

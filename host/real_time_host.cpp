@@ -2,6 +2,7 @@
 #include "host/real_time_host.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "pc/machine.h"
 
@@ -23,6 +24,13 @@ Rect unite(Rect a, Rect b) {
 }
 
 }  // namespace
+
+std::uint32_t local_time_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
 
 RealTimeHost::RealTimeHost(Session& session, const ProgramInfo& info, Recorder* recorder)
     : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}

@@ -12,6 +12,9 @@
 
 namespace host {
 
+// The local time of day, the start of a real-time host's machine: every launch deals a fresh game.
+std::uint32_t local_time_of_day();
+
 class RealTimeHost : public RunHost, protected RealClock {
   public:
     RealTimeHost(Session& session, const ProgramInfo& info, Recorder* recorder);

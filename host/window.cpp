@@ -340,14 +340,6 @@ class WindowHost final : public RealTimeHost {
     DisplayState display_state_ = DisplayState::kUp;
 };
 
-// Local time of day: every launch deals a fresh game.
-std::uint32_t local_time_of_day() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return 0;
-    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
-}
-
 }  // namespace
 
 extern const HostFactory kWindowHost;

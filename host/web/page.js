@@ -1,0 +1,360 @@
+// The page side of the browser host: the canvas, Web Audio, keys, touch buttons and gamepad, the
+// page's clock and visibility, the script named in the address, recordings and the game's end.
+'use strict';
+
+const Arcade = (() => {
+  const game = kGames.find((g) => g.name === document.body.dataset.game);
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('screen');
+  const context = canvas.getContext('2d', {alpha: false});
+  const params = new URLSearchParams(location.search);
+
+  // Sound: samples scheduled this far ahead of the audio clock; further ahead they are dropped,
+  // so the sound is never more than about 50 ms behind the picture.
+  const kLead = 0.02;
+  const kMaxAhead = 0.045;
+
+  let ready = false;  // the game's runtime takes calls
+  let ended = false;
+  let presents = 0;
+  let lastPresent = 0;
+  const errors = [];
+
+  // --- the picture -------------------------------------------------------------------------------
+
+  function layout() {
+    // The monitor picture with its border: a dot is 5/12 of a scan line wide.
+    const box = $('monitor').getBoundingClientRect();
+    const lines = canvas.height;
+    const aspect = (canvas.width * 5 / 12) / lines;
+    let h = Math.min(box.height, box.width / aspect);
+    const sharp = $('sharp').checked;
+    if (sharp && h >= lines) h = Math.floor(h / lines) * lines;  // whole pixels a scan line
+    canvas.style.height = `${Math.floor(h)}px`;
+    canvas.style.width = `${Math.floor(h * aspect)}px`;
+    canvas.classList.toggle('sharp', sharp);
+  }
+
+  function present(ptr, width, height, x, y, w, h) {
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      layout();
+    }
+    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
+    context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    presents++;
+    lastPresent = performance.now();
+  }
+
+  // --- time --------------------------------------------------------------------------------------
+
+  let wakeUp = null;  // ends a wait that input may end early
+  function wake() {
+    if (wakeUp) wakeUp();
+  }
+  function wait(ms, onInput) {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => {
+        wakeUp = null;
+        resolve();
+      }, Math.max(0, ms));
+      if (onInput) {
+        wakeUp = () => {
+          wakeUp = null;
+          clearTimeout(timer);
+          resolve();
+        };
+      }
+    });
+  }
+  const active = () => document.visibilityState === 'visible' && document.hasFocus();
+  let onActive = [];
+  function untilActive() {
+    return new Promise((resolve) => {
+      if (active()) resolve();
+      else onActive.push(resolve);
+    });
+  }
+  function activity() {
+    if (!active()) {
+      wake();  // the game's next retrace sees it and stops its time
+      return;
+    }
+    const waiting = onActive;
+    onActive = [];
+    waiting.forEach((resolve) => resolve());
+  }
+  document.addEventListener('visibilitychange', activity);
+  window.addEventListener('blur', activity);
+  window.addEventListener('focus', activity);
+
+  // --- sound -------------------------------------------------------------------------------------
+
+  const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  let audio = null;
+  let gain = null;
+  let analyser = null;
+  let next = 0;
+  let peak = 0;  // the loudest sample heard since the last audioLevel()
+  if (AudioContextClass) {
+    try {
+      audio = new AudioContextClass();
+      gain = audio.createGain();
+      analyser = audio.createAnalyser();
+      gain.connect(analyser);
+      analyser.connect(audio.destination);
+    } catch (e) {
+      audio = null;
+    }
+  }
+  if (!audio) $('no-sound').hidden = false;
+
+  function volume() {
+    if (gain) gain.gain.value = $('mute').checked ? 0 : $('volume').value / 100;
+  }
+  function startSound() {  // browsers start sound only after a click or a key
+    if (audio && audio.state !== 'running') audio.resume();
+  }
+  function sound(ptr, count) {
+    if (!audio || audio.state !== 'running' || count === 0) return;
+    const now = audio.currentTime;
+    if (next < now + 0.002) next = now + kLead;  // ran dry: start a little ahead again
+    if (next > now + kMaxAhead) return;
+    const buffer = audio.createBuffer(1, count, audio.sampleRate);
+    buffer.copyToChannel(new Float32Array(Module.HEAPF32.buffer, ptr, count), 0);
+    const source = audio.createBufferSource();
+    source.buffer = buffer;
+    source.connect(gain);
+    source.start(next);
+    next += count / audio.sampleRate;
+  }
+  function audioLevel() {
+    if (!analyser) return 0;
+    const samples = new Float32Array(analyser.fftSize);
+    analyser.getFloatTimeDomainData(samples);
+    for (const s of samples) peak = Math.max(peak, Math.abs(s));
+    const level = peak;
+    peak = 0;
+    return level;
+  }
+
+  // --- keys, touch buttons, gamepad ----------------------------------------------------------------
+
+  // Calls into the game while it waits at a retrace. Not ccall: that would wait for main's end.
+  function withStrings(strings, call) {
+    const pointers = strings.map((s) => {
+      const size = Module.lengthBytesUTF8(s) + 1;
+      const p = Module._malloc(size);
+      Module.stringToUTF8(s, p, size);
+      return p;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      pointers.forEach((p) => Module._free(p));
+    }
+  }
+
+  // The character a key types (its code point), 0 for a key that types none.
+  const typedBy = (e) => ([...e.key].length === 1 ? e.key.codePointAt(0) : 0);
+  function gameHasFocus(e) {
+    const t = e.target;
+    return !(t instanceof HTMLInputElement || t instanceof HTMLSelectElement);
+  }
+  function onKey(e, down) {
+    if (!ready || ended || !gameHasFocus(e)) return;
+    // The browser's shortcuts stay the browser's; F11 and F12 too.
+    if (e.ctrlKey && e.code !== 'ControlLeft' && e.code !== 'ControlRight') return;
+    if (e.metaKey || e.code === 'F11' || e.code === 'F12') return;
+    e.preventDefault();
+    startSound();
+    if (down && e.repeat) return;  // the machine repeats held keys itself
+    withStrings([e.code], (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0));
+    wake();
+  }
+  window.addEventListener('keydown', (e) => onKey(e, true));
+  window.addEventListener('keyup', (e) => onKey(e, false));
+
+  function buttonKey(name, down) {
+    if (!ready || ended) return;
+    withStrings([name], (n) => Module._arcade_button(n, down ? 1 : 0));
+    wake();
+  }
+  function typeText(text) {  // one key after the other, 60 ms each
+    [...text].forEach((c, i) => {
+      setTimeout(() => buttonKey(c, true), i * 120);
+      setTimeout(() => buttonKey(c, false), i * 120 + 60);
+    });
+  }
+  function touchButtons() {
+    const rows = [];
+    for (const [label, what, row] of game.touch) {
+      while (rows.length <= row) {
+        const div = document.createElement('div');
+        div.className = 'row';
+        $('touch').appendChild(div);
+        rows.push(div);
+      }
+      const b = document.createElement('button');
+      b.textContent = label;
+      b.dataset.key = what;
+      const release = () => {
+        if (b.classList.contains('held')) buttonKey(what, false);
+        b.classList.remove('held');
+      };
+      b.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        startSound();
+        if (what.startsWith('type:')) {
+          typeText(what.slice(5));
+          return;
+        }
+        b.setPointerCapture(e.pointerId);
+        b.classList.add('held');
+        buttonKey(what, true);
+      });
+      b.addEventListener('pointerup', release);
+      b.addEventListener('pointercancel', release);
+      b.addEventListener('lostpointercapture', release);
+      rows[row].appendChild(b);
+    }
+    const touchscreen = window.matchMedia('(pointer: coarse)').matches;
+    $('show-touch').checked = touchscreen;
+    $('touch').hidden = !touchscreen;
+  }
+
+  function gamepad() {  // x | y << 8 | button << 16, or -1 without a gamepad
+    const pads = navigator.getGamepads ? navigator.getGamepads() : [];
+    const pad = [...pads].find((p) => p && p.connected);
+    if (!pad || pad.axes.length < 2) return -1;
+    const axis = (v) => Math.max(0, Math.min(255, Math.round((v + 1) * 127.5)));
+    const button = pad.buttons.length > 0 && pad.buttons[0].pressed ? 1 : 0;
+    return axis(pad.axes[0]) | axis(pad.axes[1]) << 8 | button << 16;
+  }
+
+  // --- the run -----------------------------------------------------------------------------------
+
+  function saveRecording() {
+    if (!ready && !ended) return;
+    const text = Module.FS.readFile('session.txt', {encoding: 'utf8'});
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    link.download = `${game.name}-session.txt`;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+  }
+
+  function end(status) {
+    ended = true;
+    $('ended-text').textContent = status === 0 ?
+        'The game has ended.' :
+        `The game has ended (status ${status}).`;
+    $('ended-errors').textContent = errors.join('\n');
+    $('ended').hidden = false;
+    $('again').focus();
+  }
+
+  function timeOfDay() {
+    const d = new Date();
+    const two = (n) => String(n).padStart(2, '0');
+    return `${two(d.getHours())}:${two(d.getMinutes())}:${two(d.getSeconds())}`;
+  }
+
+  async function start() {
+    const args = ['--record', 'session.txt'];
+    const script = params.get('script');
+    let scriptText = null;
+    if (script !== null) {
+      // Only a plain file name of this folder: nothing else is fetched.
+      if (!/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(script)) {
+        errors.push(`script: '${script}' is not a file name of this folder`);
+        end(2);
+        return;
+      }
+      const response = await fetch(script);
+      if (!response.ok) {
+        errors.push(`script: ${script}: ${response.status} ${response.statusText}`);
+        end(2);
+        return;
+      }
+      scriptText = await response.text();
+      args.push('--script', script);
+    } else {
+      args.push('--time', timeOfDay());  // a fresh game each visit
+    }
+    if (params.has('sound-log')) args.push('--sound-log', 'sound.log');
+    window.Module = {
+      arguments: args,
+      canvas,
+      preRun: [() => {
+        if (scriptText !== null) Module.FS.writeFile(script, scriptText);
+      }],
+      onRuntimeInitialized: () => {
+        ready = true;
+      },
+      print: (text) => console.log(text),
+      printErr: (text) => {
+        errors.push(text);
+        console.warn(text);
+      },
+      onExit: end,
+    };
+    const tag = document.createElement('script');
+    tag.src = `${game.name}.js`;
+    document.body.appendChild(tag);
+  }
+
+  function controls() {
+    $('volume').addEventListener('input', volume);
+    $('mute').addEventListener('change', volume);
+    $('sharp').addEventListener('change', layout);
+    $('show-touch').addEventListener('change', () => {
+      $('touch').hidden = !$('show-touch').checked;
+      layout();
+    });
+    $('fullscreen').addEventListener('click', () => {
+      if (document.fullscreenElement) document.exitFullscreen();
+      else $('player').requestFullscreen();
+    });
+    $('save').addEventListener('click', saveRecording);
+    $('again').addEventListener('click', () => location.reload());
+    // A click on a control gives the keys back to the game.
+    for (const c of document.querySelectorAll('#controls button, #controls input')) {
+      c.addEventListener('click', () => {
+        startSound();
+        c.blur();
+      });
+    }
+    document.addEventListener('pointerdown', startSound);
+    window.addEventListener('resize', layout);
+    document.addEventListener('fullscreenchange', layout);
+  }
+
+  document.title = game.title;
+  touchButtons();
+  controls();
+  volume();
+  layout();
+  start();
+
+  return {
+    present,
+    wait,
+    active,
+    untilActive,
+    sampleRate: () => (audio ? audio.sampleRate : 0),
+    sound,
+    gamepad,
+    // For tests and measurements: what the game shows, its time, how loud it is.
+    text: () => (ready && !ended ? Module.UTF8ToString(Module._arcade_screen_text()) : ''),
+    virtualMs: () => (ready && !ended ? Module._arcade_virtual_ms() : 0),
+    audioLevel,
+    audioState: () => (audio ? audio.state : 'none'),
+    presents: () => presents,
+    lastPresent: () => lastPresent,
+    ended: () => ended,
+    readFile: (name) => Module.FS.readFile(name),
+  };
+})();
