@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/desktop_files.h"
 #include "host/errors.h"
 #include "host/host_factory.h"
 #include "host/options.h"
@@ -130,6 +131,11 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
 
 int run(int argc, char** argv, const ProgramInfo& info, const Program& program) {
     try {
+        // The build's own request, not an option for players: the files to install, then stop.
+        if (argc == 3 && std::string_view(argv[1]) == "--desktop-files") {
+            write_desktop_files(argv[2], info, program);
+            return 0;
+        }
         auto o = parse_options(argc, argv);
         if (o.help) {
             std::cout << help_text(info);

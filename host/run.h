@@ -15,12 +15,21 @@ struct KeyAlias {
     pc::Scan acts_as;  // the key the game gets
 };
 
+// Where the program's icon comes from: a square of its own picture once its figures are drawn.
+struct IconSource {
+    std::string_view script;  // an input script from power-on to the moment the figures stand
+    int x = 0, y = 0;         // the square's top-left corner in the native picture
+    int lines = 0;            // its height in scan lines; its width makes it square on the monitor
+};
+
 struct ProgramInfo {
     std::string_view name;     // "trog"
     std::string_view summary;  // one line for --help
     std::string_view keys;     // the game's keys, for --help
     // Applied by every host to the player's keys (not to a script's, which name the game's keys).
     std::span<const KeyAlias> key_aliases = {};
+    std::string_view title = {};  // the game's own name, as its title screen shows it
+    IconSource icon = {};
 };
 
 using Program = std::function<void(pc::Machine&)>;

@@ -9,6 +9,23 @@ constexpr host::KeyAlias kKeyAliases[] = {
     {pc::Scan::Left, pc::Scan::CapsLock},
 };
 
+// The wall, the ball and the paddle of the first game, just after the serve.
+constexpr host::IconSource kIcon{
+    .script =
+        "waitfor \"Comments, etc.\"\n"
+        "press 1\n"
+        "waitfor \"3 - Master\"\n"
+        "wait 200ms\n"
+        "press 1\n"
+        "waitfor \"Press a key\"\n"
+        "wait 200ms\n"
+        "press X\n"
+        "wait 900ms\n",
+    .x = 136,
+    .y = 42,
+    .lines = 152,
+};
+
 int main(int argc, char** argv) {
     const host::ProgramInfo info{
         .name = "rampartsmash",
@@ -18,6 +35,8 @@ int main(int argc, char** argv) {
             "  Ins held moves the paddle right, Caps Lock held moves it left\n"
             "  Any other key during play quits; at GAME OVER N starts a new game, Esc quits",
         .key_aliases = kKeyAliases,
+        .title = "Rampart Smash",
+        .icon = kIcon,
     };
     return host::run(argc, argv, info, [](pc::Machine& m) {
         rampartsmash::Game game(m);
