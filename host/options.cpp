@@ -216,12 +216,7 @@ std::string help_text(const ProgramInfo& info) {
     h += std::string(info.name) + ": " + std::string(info.summary) + "\n\n";
     h += "Usage: " + std::string(info.name) + " [options]\n";
     h += "Without options the game starts in a window, as on the machine it was made for.\n\n";
-    h += "Keys:\n" + std::string(info.keys) + "\n";
-    for (const auto& a : info.key_aliases)
-        h += "  At the keyboard " + std::string(key_name(a.key)) + " also acts as " +
-             std::string(key_name(a.acts_as)) + ".\n";
-    h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
-         "folder.\n\n";
+    h += "Keys:\n" + keys_help(info) + "\n";
     h += "Options:\n";
     for (const auto& option : kOptions) {
         auto usage = option_usage(option);
@@ -231,17 +226,30 @@ std::string help_text(const ProgramInfo& info) {
     h += "\n" + script_help();
     h += wrapped("  Key names: " + key_names_text() + ".", "    ");
     h += "  Relative file names in shot and compare are relative to the current folder.\n\n";
+    h += wrapped("Exit status: " + exit_status_help(), "");
+    return h;
+}
+
+std::string exit_status_help() {
     std::vector<std::string_view> checks;
     for (const auto& c : kCommands)
         if (c.check) checks.push_back(c.name);
     checks.push_back("--max-time");
-    h += wrapped("Exit status: the program's own; 0 when the script ends first; " +
-                     std::to_string(kStatusError) + " when an error stops the program; " +
-                     std::to_string(kStatusUsage) + " for a bad option, script or output file; " +
-                     std::to_string(kStatusCheck) + " for a failed " + listed(checks, "or") + "; " +
-                     std::to_string(kStatusDisplay) + " when the window's display goes away; " +
-                     std::to_string(kStatusSignalBase) + " + N after signal N.",
-                 "");
+    return "the program's own; 0 when the script ends first; " + std::to_string(kStatusError) +
+           " when an error stops the program; " + std::to_string(kStatusUsage) +
+           " for a bad option, script or output file; " + std::to_string(kStatusCheck) +
+           " for a failed " + listed(checks, "or") + "; " + std::to_string(kStatusDisplay) +
+           " when the window's display goes away; " + std::to_string(kStatusSignalBase) +
+           " + N after signal N.";
+}
+
+std::string keys_help(const ProgramInfo& info) {
+    std::string h = std::string(info.keys) + "\n";
+    for (const auto& a : info.key_aliases)
+        h += "  At the keyboard " + std::string(key_name(a.key)) + " also acts as " +
+             std::string(key_name(a.acts_as)) + ".\n";
+    h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
+         "folder.\n";
     return h;
 }
 

@@ -109,6 +109,10 @@ Options parse_options(int argc, const char* const* argv);
 Parsed<Options> try_parse_options(const std::vector<std::string>& args);
 
 std::string help_text(const ProgramInfo& info);
+// The game's keys and the window's own, as --help and the manual page list them.
+std::string keys_help(const ProgramInfo& info);
+// The exit statuses, as --help and the manual page list them.
+std::string exit_status_help();
 // "trog 1.2.0": the program's name and the project's version.
 std::string version_text(const ProgramInfo& info);
 // What the run will do that the player may not expect, to say once before it starts; empty if

@@ -44,8 +44,12 @@ std::uint16_t wait_key(pc::Machine& m) {
 }  // namespace
 
 const host::ProgramInfo kInfo{
-    "hostdemo", "the hosts' demo: a prompt, a beep and a running star",
-    "  Esc ends with status 4; any other key starts the star, the next one ends."};
+    .name = "hostdemo",
+    .summary = "the hosts' demo: a prompt, a beep and a running star",
+    .keys = "  Esc ends with status 4; any other key starts the star, the next one ends.",
+    .title = "Host Demo",
+    .icon = {.script = "waitfor \"PRESS A KEY\"\n", .x = 16, .y = 16, .lines = 24},  // the title
+};
 
 void program(pc::Machine& m) {
     m.video.set_mode(1);

@@ -1,0 +1,45 @@
+#!/bin/sh
+# Installs the build ($1) into a scratch folder as `cmake --install` does and checks what a desktop
+# needs of each game ($2...): the program, a valid desktop entry, icons of every size, a manual page
+# that renders without warnings, the README and the licence.
+set -u
+build=$1
+shift
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
+status=0
+fail() { echo "install: $*"; status=1; }
+side() {  # side FILE OFFSET: a 4-byte big-endian number of a PNG header
+    od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
+}
+for game in "$@"; do
+    [ -x "$prefix/bin/$game" ] || fail "no program $game"
+    entry="$prefix/share/applications/$game.desktop"
+    if [ ! -f "$entry" ]; then
+        fail "no desktop entry $game.desktop"
+    elif command -v desktop-file-validate >/dev/null 2>&1; then
+        out=$(desktop-file-validate "$entry" 2>&1) && [ -z "$out" ] || fail "$game.desktop: $out"
+        grep -qx "Icon=$game" "$entry" || fail "$game.desktop names another icon"
+    fi
+    for size in 16 22 24 32 48 64 128 256; do
+        icon="$prefix/share/icons/hicolor/${size}x$size/apps/$game.png"
+        if [ ! -f "$icon" ]; then
+            fail "no icon ${size}x$size for $game"
+        elif [ "$(side "$icon" 16)x$(side "$icon" 20)" != "${size}x$size" ]; then
+            fail "$icon is $(side "$icon" 16)x$(side "$icon" 20) pixels"
+        fi
+    done
+    page="$prefix/share/man/man6/$game.6"
+    if [ ! -f "$page" ]; then
+        fail "no manual page $game.6"
+    elif command -v man >/dev/null 2>&1; then
+        warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
+        [ -z "$warnings" ] || fail "$game.6: $warnings"
+        man -l "$page" 2>/dev/null | grep -q -- "--headless" || fail "$game.6 lists no options"
+    fi
+done
+for doc in README.md LICENSE; do
+    [ -f "$prefix/share/doc/arcade/$doc" ] || fail "no $doc in share/doc/arcade"
+done
+exit $status
