@@ -5,9 +5,11 @@
 
 #include "host/errors.h"
 #include "host/icon.h"
+#include "host/key_names.h"
 #include "host/options.h"
 #include "host/output_file.h"
 #include "host/png.h"
+#include "host/script.h"
 
 namespace host {
 
@@ -28,8 +30,8 @@ void write_text(const fs::path& path, const std::string& text) {
     out.close();
 }
 
-// Text as roff shows it verbatim: backslashes doubled, no line taken for a request.
-std::string roff_verbatim(std::string_view text) {
+// Text as roff prints it: backslashes, minus signs and quotes escaped, no line taken for a request.
+std::string roff(std::string_view text) {
     std::string out;
     bool line_start = true;
     for (char c : text) {
@@ -38,11 +40,18 @@ std::string roff_verbatim(std::string_view text) {
             out += "\\e";
         else if (c == '-')
             out += "\\-";
+        else if (c == '"')
+            out += "\\(dq";
         else
             out += c;
         line_start = c == '\n';
     }
     return out;
+}
+
+// A list entry: the term in bold, its meaning indented below it.
+std::string entry(std::string_view term, std::string_view meaning) {
+    return ".TP\n.B " + roff(term) + "\n" + roff(meaning) + "\n";
 }
 
 std::string upper(std::string_view s) {
@@ -65,15 +74,25 @@ std::string desktop_entry(const ProgramInfo& info) {
 }
 
 std::string manual_page(const ProgramInfo& info) {
-    const std::string help = help_text(info);
-    // --help begins with "NAME: summary" and a blank line; the rest is shown as it stands.
-    const auto body = help.find("\n\n");
-    std::string page = ".TH " + upper(info.name) + " 6 \"\" \"" + std::string(info.name) +
-                       "\" \"Games\"\n.SH NAME\n" + std::string(info.name) + " \\- " +
-                       roff_verbatim(info.summary) + "\n.SH SYNOPSIS\n.B " +
-                       std::string(info.name) + "\n[\\fIoptions\\fR]\n.SH DESCRIPTION\n.nf\n";
-    page += roff_verbatim(body == std::string::npos ? help : help.substr(body + 2));
-    page += ".fi\n";
+    const std::string name(info.name);
+    std::string version = version_text(info);  // "trog 1.0.0\n"
+    version.pop_back();
+    std::string page = ".TH " + upper(name) + " 6 \"\" \"" + roff(version) + "\" \"Games\"\n";
+    page += ".SH NAME\n" + roff(name) + " \\- " + roff(info.summary) + "\n";
+    page += ".SH SYNOPSIS\n.B " + roff(name) + "\n[\\fIoptions\\fR]\n";
+    page +=
+        ".SH DESCRIPTION\nWithout options the game starts in a window, as on the machine it was "
+        "made for.\n";
+    page += ".SH KEYS\n.nf\n" + roff(keys_help(info)) + ".fi\n";
+    page += ".SH OPTIONS\n";
+    for (const auto& option : kOptions) page += entry(option_usage(option), option_meaning(option));
+    page +=
+        ".SH SCRIPTS\nAn input script has one command a line; a line whose first word starts "
+        "with # is a comment. Relative file names in shot and compare are relative to the "
+        "current folder.\n";
+    for (const auto& command : kCommands) page += entry(command_usage(command), command.help);
+    page += ".PP\nKey names: " + roff(key_names_text()) + ".\n";
+    page += ".SH EXIT STATUS\n" + roff(exit_status_help()) + "\n";
     return page;
 }
 
