@@ -175,6 +175,11 @@ class Game {
 
     // stage
     void falling_note(std::string_view note, std::string_view rest);
+    void draw_cottage();
+    void clear_stage_one_figures();  // the hazards and the player that won stage 1
+    void carry_block();              // the ape carries the top block of the pile to the right
+    void drop_block();               // the block falls and cuts a hole in each girder
+    void light_fires();
 
     // hazards
     void xor_barrel(int i);

@@ -98,8 +98,32 @@ void Game::setup_stage_two() {
     ape_released = 0;
     put(42, 11, img_ape_block);
     box(10, 1, 25, 20, 0);  // the ape holds the top block of the pile
+    draw_cottage();
 
-    // The cottage.
+    img_player = img_carrier;
+    img_player_jump = img_carrier_jump;
+    img_player_fall = img_carrier_fall;
+    img_ape_load = img_ape_fire;
+    clear_stage_one_figures();
+
+    carry_block();
+    drop_block();
+    light_fires();
+
+    gap_x = kGapX;
+    fire_y[2] = -1;  // a climbing fire ball starts at the first step
+    fire_level[1] = -1;
+    fire_level[3] = -1;
+    fire_level[5] = -1;  // the slots of the thrown fire balls
+
+    box(138, 0, 177, 19, 0);  // the lady leaves the platform
+    put(134, 0, img_carrier, BlockAction::Pset);
+    player_x = 134;
+    player_y = 0;
+    player_level = 5;
+}
+
+void Game::draw_cottage() {
     box(270, 196, 319, 199, 3);
     box(288, 176, 315, 195, 3);
     box(270, 176, 272, 195, 3);
@@ -107,12 +131,9 @@ void Game::setup_stage_two() {
     box(303, 180, 309, 185, 0);
     box(266, 168, 319, 175, 2);
     box(296, 165, 304, 172, 3);
+}
 
-    img_player = img_carrier;
-    img_player_jump = img_carrier_jump;
-    img_player_fall = img_carrier_fall;
-    img_ape_load = img_ape_fire;
-
+void Game::clear_stage_one_figures() {
     for (int i = 1; i < kSlots; ++i) {
         if (barrel_y[static_cast<std::size_t>(i)] > 0) xor_barrel(i);
         barrel_y[static_cast<std::size_t>(i)] = 0;
@@ -123,16 +144,20 @@ void Game::setup_stage_two() {
     // removed, so that stage 2 shows one player only and the carrier's XOR placements on the way
     // down that ladder do not mix with a stale figure.
     put(player_x, player_y, img_walker);
+}
 
+void Game::carry_block() {
     for (int i = 2; i <= 30; i += 2) {  // the ape carries the block to the right
         put(ape_x + i, ape_y, img_ape_block, BlockAction::Pset);
         wait_ticks();
     }
     services_.music.play_music("mfmsp64");
     put(ape_x + 32, ape_y, img_ape, BlockAction::Pset);  // lets go of it
+}
 
-    // A solid block placed with PSET and then again with XOR leaves its rectangle in colour 0, so
-    // the fall cuts a black band down to the floor: a hole in each girder and the ladders crossed.
+// A solid block placed with PSET and then again with XOR leaves its rectangle in colour 0, so
+// the fall cuts a black band down to the floor: a hole in each girder and the ladders crossed.
+void Game::drop_block() {
     block_x = ape_x + 64;
     block_y = ape_y + 9;
     put(block_x, block_y, img_block, BlockAction::Pset);
@@ -160,26 +185,16 @@ void Game::setup_stage_two() {
     ladder_down_b[1] = 0;
     ladder_up_b[0] = 0;
     put(block_x, block_y, img_block);
+}
 
-    // Fires where the block landed and on the two blocks left of the pile.
+// Fires where the block landed and on the two blocks left of the pile.
+void Game::light_fires() {
     shapes({"s4c2bm200,195u3r2u3r2u3r2u3r4d3r2d3r2d3r2d3l16"});
     paint_from_pen(6, -2, 2);
     shapes({"s4c2bm1,21u2r2u2r2u2r2u2r2d2r2d2r2d2r2d2l14"});
     paint_from_pen(7, -2, 2);
     shapes({"s4c2bm21,21u2r2u2r2u2r2u2r2d2r2d2r2d2r2d2l14"});
     paint_from_pen(7, -2, 2);
-
-    gap_x = kGapX;
-    fire_y[2] = -1;  // a climbing fire ball starts at the first step
-    fire_level[1] = -1;
-    fire_level[3] = -1;
-    fire_level[5] = -1;  // the slots of the thrown fire balls
-
-    box(138, 0, 177, 19, 0);  // the lady leaves the platform
-    put(134, 0, img_carrier, BlockAction::Pset);
-    player_x = 134;
-    player_y = 0;
-    player_level = 5;
 }
 
 }  // namespace trog
