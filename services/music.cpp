@@ -140,51 +140,78 @@ void Music::beep() {
     queue_entry({kBeepHz, kBeepUnits});
 }
 
+int Music::required_number(CommandReader& in, int low, int high) {
+    const std::optional<int> n = in.number();
+    if (!n) fail(ctx_, kIllegalFunctionCall);
+    const int v = *n & 0xFF;  // only the low 8 bits of a number count
+    if (v < low || v > high) fail(ctx_, kIllegalFunctionCall);
+    return v;
+}
+
+int Music::read_dots(CommandReader& in) {
+    int count = 0;
+    while (in.peek() == '.') {
+        in.next();
+        ++count;
+    }
+    return count;
+}
+
+// A note by its letter, with its accidental, length and dots.
+void Music::letter_note(CommandReader& in, int letter) {
+    int semitone = kLetterSemitone[static_cast<std::size_t>(letter - 'A')];
+    const int accidental = in.peek();
+    if (accidental == '#' || accidental == '+') {
+        in.next();
+        if (letter == 'B' || letter == 'E') fail(ctx_, kIllegalFunctionCall);
+        ++semitone;
+    } else if (accidental == '-') {
+        in.next();
+        if (letter == 'C' || letter == 'F') fail(ctx_, kIllegalFunctionCall);
+        --semitone;
+    }
+    int length = in.digits().value_or(0) & 0xFF;
+    if (length > 64) fail(ctx_, kIllegalFunctionCall);
+    if (length == 0) length = length_;
+    note(octave_, semitone, length, read_dots(in));
+}
+
+// "M" and its letter: foreground or background, and the articulation.
+void Music::set_mode(CommandReader& in) {
+    switch (in.next()) {
+        case 'F':
+            background_ = false;
+            break;
+        case 'B':
+            background_ = true;
+            break;
+        case 'N':
+            articulation_ = Articulation::Normal;
+            break;
+        case 'L':
+            articulation_ = Articulation::Legato;
+            break;
+        case 'S':
+            articulation_ = Articulation::Staccato;
+            break;
+        default:
+            fail(ctx_, kIllegalFunctionCall);
+    }
+}
+
 void Music::play_music(std::string_view commands) {
     ctx_.enter();
     CommandReader in(ctx_, vars_, commands, kMaxMusicNesting);
-
-    // Only the low 8 bits of a number count.
-    const auto required = [&](int low, int high) {
-        const std::optional<int> n = in.number();
-        if (!n) fail(ctx_, kIllegalFunctionCall);
-        const int v = *n & 0xFF;
-        if (v < low || v > high) fail(ctx_, kIllegalFunctionCall);
-        return v;
-    };
-    const auto dots = [&] {
-        int count = 0;
-        while (in.peek() == '.') {
-            in.next();
-            ++count;
-        }
-        return count;
-    };
-
     for (int c = in.next(); c != CommandReader::kEnd; c = in.next()) {
         ctx_.machine.charge(pc::kWorkCosts.music_command);
         if (c >= 'A' && c <= 'G') {
-            int semitone = kLetterSemitone[static_cast<std::size_t>(c - 'A')];
-            const int accidental = in.peek();
-            if (accidental == '#' || accidental == '+') {
-                in.next();
-                if (c == 'B' || c == 'E') fail(ctx_, kIllegalFunctionCall);
-                ++semitone;
-            } else if (accidental == '-') {
-                in.next();
-                if (c == 'C' || c == 'F') fail(ctx_, kIllegalFunctionCall);
-                --semitone;
-            }
-            int length = in.digits().value_or(0) & 0xFF;
-            if (length > 64) fail(ctx_, kIllegalFunctionCall);
-            if (length == 0) length = length_;
-            note(octave_, semitone, length, dots());
+            letter_note(in, c);
             continue;
         }
         switch (c) {
             case 'N': {
-                const int n = required(0, 84);
-                const int count = dots();
+                const int n = required_number(in, 0, 84);
+                const int count = read_dots(in);
                 if (n == 0) {
                     rest(length_, count);
                 } else {
@@ -193,40 +220,22 @@ void Music::play_music(std::string_view commands) {
                 break;
             }
             case 'O':
-                octave_ = required(0, 6);
+                octave_ = required_number(in, 0, 6);
                 break;
             case 'L':
-                length_ = required(1, 64);
+                length_ = required_number(in, 1, 64);
                 break;
             case 'T':
-                tempo_ = required(32, 255);
+                tempo_ = required_number(in, 32, 255);
                 break;
             case 'P': {
-                const int n = required(0, 64);
-                const int count = dots();
+                const int n = required_number(in, 0, 64);
+                const int count = read_dots(in);
                 if (n != 0) rest(n, count);
                 break;
             }
             case 'M':
-                switch (in.next()) {
-                    case 'F':
-                        background_ = false;
-                        break;
-                    case 'B':
-                        background_ = true;
-                        break;
-                    case 'N':
-                        articulation_ = Articulation::Normal;
-                        break;
-                    case 'L':
-                        articulation_ = Articulation::Legato;
-                        break;
-                    case 'S':
-                        articulation_ = Articulation::Staccato;
-                        break;
-                    default:
-                        fail(ctx_, kIllegalFunctionCall);
-                }
+                set_mode(in);
                 break;
             case 'X':
                 in.enter_string();

@@ -42,6 +42,11 @@ class Music final : public pc::TimedDevice {
     void note(int octave, int semitone, int length, int dots);
     void rest(int length, int dots);
     std::uint32_t duration(int length, int dots);
+    // Reading a music string.
+    int required_number(CommandReader& in, int low, int high);  // fails outside low..high
+    static int read_dots(CommandReader& in);                    // the dots after a length
+    void letter_note(CommandReader& in, int letter);
+    void set_mode(CommandReader& in);
 
     Context& ctx_;
     Variables& vars_;
