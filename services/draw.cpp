@@ -48,6 +48,88 @@ int rounded(double v) {
     return static_cast<int>(std::round(v));
 }
 
+// How an aspect squeezes a circle: k/256 scales the vertical offsets, or the horizontal ones for
+// an aspect of 1 or more.
+struct Squeeze {
+    int k = kDefaultAspect;
+    bool vertical = true;
+    int scaled(int n) const { return (n * k + 128) / 256; }  // n, k >= 0: floor
+};
+
+Squeeze squeeze_of(Context& ctx, std::optional<double> aspect) {
+    Squeeze squeeze;
+    if (aspect) {
+        if (!std::isfinite(*aspect) || *aspect < 0) fail(ctx, kIllegalFunctionCall);
+        if (*aspect < 1) {
+            squeeze.k = rounded(256 * *aspect);
+        } else {
+            squeeze.k = rounded(256 / *aspect);
+            squeeze.vertical = false;
+        }
+    }
+    return squeeze;
+}
+
+// The part of a circle an arc covers, in the 8q positions round it (q: the radius x 1/sqrt 2).
+struct Arc {
+    int from = 0;
+    int to = 0;
+    bool covers(int p) const {
+        // from after to: the arc is everything outside the two positions
+        return from <= to ? p >= from && p <= to : p <= to || p >= from;
+    }
+};
+
+Arc arc_of(Context& ctx, std::optional<double> start, std::optional<double> end, int q) {
+    const auto position = [&](std::optional<double> angle, int missing) {
+        if (!angle) return missing;
+        if (!std::isfinite(*angle) || std::fabs(*angle) > 2 * std::numbers::pi) {
+            fail(ctx, kIllegalFunctionCall);
+        }
+        return rounded(std::fabs(*angle) / (2 * std::numbers::pi) * 8 * q);
+    };
+    Arc arc;
+    arc.from = position(start, 0);
+    arc.to = position(end, 65535);
+    return arc;
+}
+
+struct CirclePoint {
+    int x, y, position;
+};
+
+// Walks the eight octants at once, calling visit(point) for the eight points of each step: the
+// midpoint walk of a circle of twice the radius, whose even steps give the points.
+template <class Visit>
+void for_each_circle_point(int x, int y, int radius, int q, Squeeze squeeze, Visit&& visit) {
+    int a = 0;
+    int b = 2 * radius;
+    int e = 0;
+    for (;;) {
+        if (a % 2 == 0) {
+            const int t = a / 2;
+            const int w = (b + 1) / 2;
+            const int ht = squeeze.vertical ? t : squeeze.scaled(t);  // horizontal offsets
+            const int hw = squeeze.vertical ? w : squeeze.scaled(w);
+            const int s = squeeze.vertical ? squeeze.scaled(t) : t;  // vertical offsets
+            const int v = squeeze.vertical ? squeeze.scaled(w) : w;
+            const CirclePoint points[8] = {
+                {x + hw, y - s, t},         {x - ht, y - v, 2 * q + t}, {x - hw, y + s, 4 * q + t},
+                {x + ht, y + v, 6 * q + t}, {x + ht, y - v, 2 * q - t}, {x - hw, y - s, 4 * q - t},
+                {x - ht, y + v, 6 * q - t}, {x + hw, y + s, 8 * q - t},
+            };
+            for (const CirclePoint& p : points) visit(p);
+            if (a >= b) break;
+        }
+        ++a;
+        e += 2 * a - 1;
+        if (e >= 0) {
+            e -= 2 * b - 1;
+            --b;
+        }
+    }
+}
+
 }  // namespace
 
 Draw::Draw(Context& ctx) : ctx_(ctx) {}
@@ -127,38 +209,9 @@ void Draw::draw_circle(int x, int y, int radius, std::optional<int> colour,
     check_coordinates(ctx_, {x, y, radius});
     if (radius < 0) fail(ctx_, kIllegalFunctionCall);
     const int c = checked_colour(ctx_, colour.value_or(3));
-
-    // K scales the vertical offsets, or the horizontal ones for an aspect of 1 or more.
-    int k = kDefaultAspect;
-    bool scale_vertical = true;
-    if (aspect) {
-        if (!std::isfinite(*aspect) || *aspect < 0) fail(ctx_, kIllegalFunctionCall);
-        if (*aspect < 1) {
-            k = rounded(256 * *aspect);
-        } else {
-            k = rounded(256 / *aspect);
-            scale_vertical = false;
-        }
-    }
-    const auto scaled = [k](int n) { return (n * k + 128) / 256; };  // n, k >= 0: floor
-
-    // Positions of the arc's ends on the 8q positions round the circle.
+    const Squeeze squeeze = squeeze_of(ctx_, aspect);
     const int q = rounded(radius * 0.70710677);
-    const auto position = [&](std::optional<double> angle, int missing) {
-        if (!angle) return missing;
-        if (!std::isfinite(*angle) || std::fabs(*angle) > 2 * std::numbers::pi) {
-            fail(ctx_, kIllegalFunctionCall);
-        }
-        return rounded(std::fabs(*angle) / (2 * std::numbers::pi) * 8 * q);
-    };
-    const int from = position(start, 0);
-    const int to = position(end, 65535);
-    const int low = std::min(from, to);
-    const int high = std::max(from, to);
-    const bool inside = from <= to;  // else the arc is everything outside the two positions
-    const auto on_arc = [&](int p) {
-        return inside ? p >= low && p <= high : p <= low || p >= high;
-    };
+    const Arc arc = arc_of(ctx_, start, end, q);
 
     // A negative angle joins the centre to the arc point nearest its position.
     struct Spoke {
@@ -168,47 +221,19 @@ void Draw::draw_circle(int x, int y, int radius, std::optional<int> colour,
         Point at{};
     };
     Spoke spokes[2];
-    spokes[0] = {start && *start < 0, from};
-    spokes[1] = {end && *end < 0, to};
+    spokes[0] = {start && *start < 0, arc.from};
+    spokes[1] = {end && *end < 0, arc.to};
 
-    int a = 0;
-    int b = 2 * radius;
-    int e = 0;
-    for (;;) {
-        if (a % 2 == 0) {
-            const int t = a / 2;
-            const int w = (b + 1) / 2;
-            const int ht = scale_vertical ? t : scaled(t);  // horizontal offsets
-            const int hw = scale_vertical ? w : scaled(w);
-            const int s = scale_vertical ? scaled(t) : t;  // vertical offsets
-            const int v = scale_vertical ? scaled(w) : w;
-            struct Candidate {
-                int x, y, position;
-            };
-            const Candidate points[8] = {
-                {x + hw, y - s, t},         {x - ht, y - v, 2 * q + t}, {x - hw, y + s, 4 * q + t},
-                {x + ht, y + v, 6 * q + t}, {x + ht, y - v, 2 * q - t}, {x - hw, y - s, 4 * q - t},
-                {x - ht, y + v, 6 * q - t}, {x + hw, y + s, 8 * q - t},
-            };
-            for (const Candidate& p : points) {
-                if (on_arc(p.position) && on_screen(p.x, p.y)) ctx_.set_pixel(p.x, p.y, c);
-                for (Spoke& spoke : spokes) {
-                    const int d = std::abs(p.position - spoke.position);
-                    if (spoke.wanted && d < spoke.distance) {
-                        spoke.distance = d;
-                        spoke.at = {p.x, p.y};
-                    }
-                }
+    for_each_circle_point(x, y, radius, q, squeeze, [&](const CirclePoint& p) {
+        if (arc.covers(p.position) && on_screen(p.x, p.y)) ctx_.set_pixel(p.x, p.y, c);
+        for (Spoke& spoke : spokes) {
+            const int d = std::abs(p.position - spoke.position);
+            if (spoke.wanted && d < spoke.distance) {
+                spoke.distance = d;
+                spoke.at = {p.x, p.y};
             }
-            if (a >= b) break;
         }
-        ++a;
-        e += 2 * a - 1;
-        if (e >= 0) {
-            e -= 2 * b - 1;
-            --b;
-        }
-    }
+    });
     for (const Spoke& spoke : spokes) {
         if (spoke.wanted) plot_line({x, y}, spoke.at, c);
     }
