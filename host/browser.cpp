@@ -111,7 +111,7 @@ class BrowserHost final : public RealTimeHost {
     void sleep_until(Time t) override { page_wait(Ms(t - now()).count(), 0); }
     void wait_for_input(Time until) override { page_wait(Ms(until - now()).count(), 1); }
 
-    bool show(const pc::Picture& p, Rect changed, bool whole) override {
+    bool show(const pc::Picture& p, pc::Rect changed, bool whole) override {
         if (whole) changed = {0, 0, p.width, p.height};
         rgba_.resize(p.pixels.size() * 4);
         for (int y = changed.y; y < changed.y + changed.h; ++y) {

@@ -6,7 +6,6 @@
 namespace host {
 
 namespace {
-constexpr int kDotsPerLinePixel12 = 5;  // a dot is 5/12 of a scan line wide on a 4:3 monitor
 
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t f) {  // f in 0..256
     std::uint32_t out = 0;
@@ -19,7 +18,7 @@ std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t f) {  // f i
 }  // namespace
 
 Rect place_display(int width, int height) {
-    constexpr int full_w = pc::kDisplayWidth * kDotsPerLinePixel12 / 12;  // at one pixel a line
+    constexpr int full_w = kDisplayWidthPerLinePixel;
     Rect r;
     const int n = std::min(height / pc::kDisplayHeight, width / full_w);
     if (n >= 1) {
@@ -30,20 +29,6 @@ Rect place_display(int width, int height) {
     }
     r.x = (width - r.w) / 2, r.y = (height - r.h) / 2;
     return r;
-}
-
-Rect changed_area(const pc::Picture& before, const pc::Picture& after) {
-    int x0 = after.width, y0 = after.height, x1 = -1, y1 = -1;
-    for (int y = 0; y < after.height; ++y) {
-        const auto* a = &before.pixels[static_cast<std::size_t>(y * after.width)];
-        const auto* b = &after.pixels[static_cast<std::size_t>(y * after.width)];
-        if (std::equal(a, a + after.width, b)) continue;
-        y0 = std::min(y0, y), y1 = y;
-        for (int x = 0; x < after.width; ++x)
-            if (a[x] != b[x]) x0 = std::min(x0, x), x1 = std::max(x1, x);
-    }
-    if (x1 < 0) return {};
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& frame) {

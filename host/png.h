@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace host {
 

@@ -10,14 +10,12 @@ namespace host {
 
 namespace {
 
-// The renderer's cursor and blink phase changes the picture every 16 frames at the most.
-constexpr std::uint64_t kBlinkFrames = 16;
-
+// The cursor and blink phase change the picture every pc::kBlinkFrames frames at the most.
 std::uint64_t blink_phase(const pc::Machine& m) {
-    return m.now() / pc::kClocksPerFrame / kBlinkFrames;
+    return m.now() / pc::kClocksPerFrame / pc::kBlinkFrames;
 }
 
-Rect unite(Rect a, Rect b) {
+pc::Rect unite(pc::Rect a, pc::Rect b) {
     const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
     const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
     return {x0, y0, x1 - x0, y1 - y0};

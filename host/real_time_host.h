@@ -6,9 +6,9 @@
 #include <cstdint>
 
 #include "host/input_edges.h"
-#include "host/native_picture.h"
 #include "host/pacing.h"
 #include "host/session.h"
+#include "pc/picture.h"
 
 namespace host {
 
@@ -26,7 +26,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     // Shows the display picture. `changed` is the part rendered again since the last show (of
     // the display picture); with `whole`, all of the host's picture is to be drawn again. False
     // when it could not show now: the same part is offered again at the next retrace.
-    virtual bool show(const pc::Picture& picture, Rect changed, bool whole) = 0;
+    virtual bool show(const pc::Picture& picture, pc::Rect changed, bool whole) = 0;
     // Hands every event that came since the last call to input() and set_focus(); true when any
     // came.
     virtual bool poll_events(pc::Machine& m) = 0;
@@ -37,7 +37,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     void set_focus(bool focused) { focused_ = focused; }
     // All of the host's picture is drawn again at the next retrace (a resize, an expose).
     void redraw() { redraw_ = true; }
-    const DisplayPicture& display() const { return display_; }
+    const pc::DisplayPicture& display() const { return display_; }
 
   private:
     bool quiet(const pc::Machine& m) const;
@@ -47,12 +47,12 @@ class RealTimeHost : public RunHost, protected RealClock {
     Session& session_;
     Pacer pacer_;
     InputEdges input_;
-    DisplayPicture display_;
+    pc::DisplayPicture display_;
     std::uint64_t generation_ = 0;  // of the adapter, as last rendered
     std::uint64_t blink_ = 0;       // the blink phase, as last rendered
     bool shown_once_ = false;
     bool redraw_ = true;
-    Rect dirty_;               // of the display picture, still to be shown
+    pc::Rect dirty_;           // of the display picture, still to be shown
     bool input_came_ = false;  // an event came at the last retrace
     bool focused_ = true;
 };

@@ -132,7 +132,7 @@ struct Grid {
 };
 }  // namespace
 
-void ScreenReader::update_half_blocks(Rect area) {
+void ScreenReader::update_half_blocks(pc::Rect area) {
     const auto& p = native_.picture();
     const int bx1 = std::min(kHalfWidth, (area.x + area.w + 3) / 4);
     const int by1 = std::min(kHalfHeight, (area.y + area.h + 1) / 2);
@@ -172,7 +172,7 @@ void ScreenReader::read_changes() {
     // The first multiple of the step at or after v.
     auto up = [&](int v) { return (std::max(v, 0) + g.step - 1) / g.step * g.step; };
     ++call_;
-    for (const Rect& r : native_.changed()) {
+    for (const pc::Rect& r : native_.changed()) {
         // The area in the reader's pixels, and every cell of its grid that overlaps it.
         const int x0 = r.x / scale_x, x1 = (r.x + r.w + scale_x - 1) / scale_x;
         const int y0 = r.y / scale_y, y1 = (r.y + r.h + scale_y - 1) / scale_y;
@@ -208,7 +208,7 @@ const std::vector<std::string>& ScreenReader::rows(const pc::Machine& m) {
     }
     if (native_.changed().empty()) return rows_;
     if (wide) {
-        for (const Rect& r : native_.changed()) update_half_blocks(r);
+        for (const pc::Rect& r : native_.changed()) update_half_blocks(r);
         if ((mixed_count_ == 0) != half_view_) {
             half_view_ = !half_view_;
             read_all();

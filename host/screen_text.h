@@ -6,8 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/native_picture.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace host {
 
@@ -29,9 +28,9 @@ class ScreenReader {
   private:
     void read_all();
     void read_changes();
-    void update_half_blocks(Rect area);
+    void update_half_blocks(pc::Rect area);
 
-    NativePicture native_;
+    pc::NativePicture native_;
     std::vector<std::string> rows_;
     // The 160x100 half-block screen: one pixel of each 4x2 block of a 640x200 picture, whether
     // each block is of one colour, and how many are not; the screen is read as such only when

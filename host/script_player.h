@@ -9,7 +9,7 @@
 #include "host/output_file.h"
 #include "host/screen_text.h"
 #include "host/script.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace pc {
 class Machine;

@@ -16,21 +16,16 @@
 #include "host/host_factory.h"
 #include "host/keyboard_layout.h"
 #include "host/monitor_scaler.h"
-#include "host/native_picture.h"
 #include "host/png.h"
 #include "host/real_time_host.h"
 #include "pc/machine.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace host {
 
 namespace {
 
 using pc::Scan;
-
-// A scan line is 2.4 dots of the 640-dot line high on a 4:3 monitor (pixels of 320x200 are 5:6),
-// so with n pixels a line, the 720-dot picture with its border is 300 n pixels wide.
-constexpr int kDisplayWidthPerLinePixel = pc::kDisplayWidth * 5 / 12;
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }

@@ -73,6 +73,18 @@ inline constexpr std::size_t kVideoMemorySize = 16 * 1024;
 inline constexpr std::size_t kVideoBlockSize = 64;
 inline constexpr std::size_t kVideoBlocks = kVideoMemorySize / kVideoBlockSize;
 
+// Graphics memory: even lines from offset 0, odd lines from the odd-line bank, 80 bytes a line,
+// the leftmost pixel in the high bits (four pixels a byte in 320x200, eight in 640x200).
+inline constexpr int kGraphicsWidth = 320;  // pixels a line in 320x200 four-colour graphics
+inline constexpr int kGraphicsLines = 200;
+inline constexpr std::uint32_t kOddLineBank = 0x2000;
+inline constexpr int kBytesPerGraphicsLine = 80;
+// The offset of line y's first byte (0 <= y < 200): a loop along a line computes it once.
+constexpr std::uint32_t graphics_line_offset(int y) {
+    return static_cast<std::uint32_t>(y & 1) * kOddLineBank +
+           static_cast<std::uint32_t>((y >> 1) * kBytesPerGraphicsLine);
+}
+
 class Adapter {
   public:
     Adapter();

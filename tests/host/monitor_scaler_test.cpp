@@ -31,9 +31,9 @@ TEST(MonitorScaler, RedrawsOnlyWhatChanged) {
     auto b = a;
     b.pixels[100 * pc::kDisplayWidth + 40] = 0xFFFFFF;
     b.pixels[101 * pc::kDisplayWidth + 43] = 0xFFFFFF;
-    const auto area = host::changed_area(a, b);
+    const auto area = pc::changed_area(a, b);
     EXPECT_EQ((std::array{area.x, area.y, area.w, area.h}), (std::array{40, 100, 4, 2}));
-    EXPECT_TRUE(host::changed_area(a, a).empty());
+    EXPECT_TRUE(pc::changed_area(a, a).empty());
 
     // At three pixels a line the changed dots cover lines 300..305 and a few columns near x 50.
     pc::Picture frame{900, 720, std::vector<std::uint32_t>(900 * 720, 0)};

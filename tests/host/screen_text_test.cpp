@@ -126,9 +126,9 @@ TEST_F(ScreenText, ACellWithAWrongColourPixelIsNotRead) {
     EXPECT_EQ(rows[8].substr(0, 3), std::string(" H") + host::kUnreadable);
 }
 
-// The incremental reader and pictures against reading and rendering everything, after every one of
-// many random changes: memory of cells and pixels, the cursor, blinking, registers, the half-block
-// screen broken and whole again.
+// The incremental reader against reading the whole picture, after every one of many random
+// changes: memory of cells and pixels, the cursor, blinking, registers, the half-block screen
+// broken and whole again.
 TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
     std::mt19937 random(7);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
@@ -140,9 +140,6 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
         const bool text = mode == 1 || mode == 3 || mode < 0;
         const int columns = mode == 1 ? 40 : 80;
         host::ScreenReader reader;
-        host::NativePicture picture;
-        host::DisplayPicture display;
-        pc::Picture before;
         for (int step = 0; step < 50; ++step) {
             for (int change = 0; change < 3; ++change) {
                 const int op = below(10);
@@ -179,38 +176,7 @@ TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
                     m.out(pc::port::kModeControl, below(2) != 0 ? 0x09 : 0x29);  // blinking or not
                 }
             }
-            picture.update(m);
             const auto now = pc::render_native(m);
-            ASSERT_TRUE(picture.picture().pixels == now.pixels)
-                << "mode " << mode << " step " << step;
-            if (!picture.all_changed() && before.pixels.size() == now.pixels.size()) {
-                std::vector<std::uint8_t> noted(now.pixels.size());
-                for (const auto& r : picture.changed())
-                    for (int py = r.y; py < r.y + r.h; ++py)
-                        for (int px = r.x; px < r.x + r.w; ++px)
-                            noted[static_cast<std::size_t>(py * now.width + px)] = 1;
-                std::size_t unnoted = 0;
-                for (std::size_t i = 0; i < now.pixels.size(); ++i)
-                    unnoted += noted[i] == 0 && now.pixels[i] != before.pixels[i] ? 1 : 0;
-                ASSERT_EQ(unnoted, 0u) << "changed pixels outside the changed areas, mode " << mode
-                                       << " step " << step;
-            }
-            before = now;
-            const auto shown = display.picture();
-            const auto area = display.update(m);
-            const auto monitor = pc::render_display(m);
-            ASSERT_TRUE(display.picture().pixels == monitor.pixels)
-                << "mode " << mode << " step " << step;
-            if (step > 0) {  // what was shown, with the changed area from the new picture
-                auto patched = shown;
-                for (int py = area.y; py < area.y + area.h; ++py) {
-                    const auto row = static_cast<std::size_t>(py * monitor.width + area.x);
-                    std::copy_n(monitor.pixels.begin() + static_cast<std::ptrdiff_t>(row), area.w,
-                                patched.pixels.begin() + static_cast<std::ptrdiff_t>(row));
-                }
-                ASSERT_TRUE(patched.pixels == monitor.pixels)
-                    << "changes outside the changed area, mode " << mode << " step " << step;
-            }
             ASSERT_EQ(reader.rows(m), host::read_screen_text(now))
                 << "mode " << mode << " step " << step;
         }

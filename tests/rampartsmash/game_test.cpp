@@ -5,7 +5,7 @@
 #include <random>
 #include <set>
 
-#include "pc/renderer.h"
+#include "pc/picture.h"
 #include "tests/rampartsmash/rig.h"
 
 namespace rampartsmash::test {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "pc/font.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 #include "services/errors.h"
 #include "services/screen.h"
 #include "text_fixture.h"

@@ -6,7 +6,7 @@
 #include <stdexcept>
 
 #include "host/screen_text.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace trog_test {
 

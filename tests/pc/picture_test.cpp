@@ -1,10 +1,14 @@
-// The monitor picture: text, cursor, the half-block mode, graphics, border and sync shift.
-#include "pc/renderer.h"
+// The monitor picture: text, cursor, the half-block mode, graphics, border and sync shift, and the
+// incremental pictures that follow every change.
+#include "pc/picture.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iomanip>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include "pc/machine.h"
 
@@ -24,7 +28,29 @@ std::string rgbi(int c) {
     return hex(pc::kRgbiColours[static_cast<std::size_t>(c)]);
 }
 
-struct RendererTest : ::testing::Test {
+// The pixels in which `now` differs from `before` (of one size) outside all of `areas`.
+std::size_t changes_outside(const pc::Picture& before, const pc::Picture& now,
+                            const std::vector<pc::Rect>& areas) {
+    std::vector<std::uint8_t> covered(now.pixels.size());
+    for (const pc::Rect& r : areas)
+        for (int y = r.y; y < r.y + r.h; ++y)
+            for (int x = r.x; x < r.x + r.w; ++x)
+                covered[static_cast<std::size_t>(y * now.width + x)] = 1;
+    std::size_t outside = 0;
+    for (std::size_t i = 0; i < now.pixels.size(); ++i)
+        outside += covered[i] == 0 && now.pixels[i] != before.pixels[i] ? 1 : 0;
+    return outside;
+}
+
+std::string areas_text(const std::vector<pc::Rect>& areas) {
+    std::string s;
+    for (const pc::Rect& r : areas)
+        s += std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" +
+             std::to_string(r.h) + ";";
+    return s;
+}
+
+struct PictureTest : ::testing::Test {
     pc::NullHost host;
     pc::Machine m{{}, host};
 
@@ -42,14 +68,14 @@ struct RendererTest : ::testing::Test {
     }
 };
 
-TEST_F(RendererTest, StandardColoursWithBrown) {
+TEST_F(PictureTest, StandardColoursWithBrown) {
     EXPECT_EQ(rgbi(6), "aa5500");
     EXPECT_EQ(rgbi(7), "aaaaaa");
     EXPECT_EQ(rgbi(8), "555555");
     EXPECT_EQ(rgbi(15), "ffffff");
 }
 
-TEST_F(RendererTest, TextCellWithBrightBackgroundWhenBlinkIsOff) {
+TEST_F(PictureTest, TextCellWithBrightBackgroundWhenBlinkIsOff) {
     m.poke16(0xB800, 0, 0x9E00 | 'I');  // yellow on light blue
     m.out(pc::port::kModeControl, 0x09);
     const pc::Picture p = pc::render_native(m);
@@ -60,7 +86,7 @@ TEST_F(RendererTest, TextCellWithBrightBackgroundWhenBlinkIsOff) {
     EXPECT_EQ(colour_at(p, 8, 0), rgbi(0));  // next cell: blank, black
 }
 
-TEST_F(RendererTest, BlinkBitOnBlinksTheForegroundOverAPlainBackground) {
+TEST_F(PictureTest, BlinkBitOnBlinksTheForegroundOverAPlainBackground) {
     m.poke16(0xB800, 0, 0x9E00 | 'I');
     m.out(pc::port::kModeControl, 0x29);
     const pc::Picture on = pc::render_native(m);
@@ -71,7 +97,7 @@ TEST_F(RendererTest, BlinkBitOnBlinksTheForegroundOverAPlainBackground) {
     EXPECT_EQ(colour_at(off, 3, 0), rgbi(1));
 }
 
-TEST_F(RendererTest, FortyColumnTextIsThreeHundredTwentyWide) {
+TEST_F(PictureTest, FortyColumnTextIsThreeHundredTwentyWide) {
     m.video.set_mode(1);
     m.poke16(0xB800, 2 * 39, 0x0F00 | 'I');
     const pc::Picture p = pc::render_native(m);
@@ -79,7 +105,7 @@ TEST_F(RendererTest, FortyColumnTextIsThreeHundredTwentyWide) {
     EXPECT_EQ(colour_at(p, 39 * 8 + 3, 0), rgbi(15));
 }
 
-TEST_F(RendererTest, CursorBlinksOnItsScanLines) {
+TEST_F(PictureTest, CursorBlinksOnItsScanLines) {
     m.video.set_cursor_position(1, 2);  // shape 6-7 from the mode set
     const pc::Picture on = pc::render_native(m);
     EXPECT_EQ(colour_at(on, 16, 8 + 5), rgbi(0));
@@ -92,7 +118,7 @@ TEST_F(RendererTest, CursorBlinksOnItsScanLines) {
     EXPECT_EQ(colour_at(pc::render_native(m), 16, 8 + 6), rgbi(0));
 }
 
-TEST_F(RendererTest, HalfBlockModeShowsFourByTwoBlocks) {
+TEST_F(PictureTest, HalfBlockModeShowsFourByTwoBlocks) {
     enter_half_block_mode();
     m.poke(0xB800, 1, 0x4E);               // pixels (0,0) red and (1,0) yellow
     m.poke(0xB800, 99 * 160 + 159, 0xF2);  // pixels (158,99) white and (159,99) green
@@ -111,7 +137,7 @@ TEST_F(RendererTest, HalfBlockModeShowsFourByTwoBlocks) {
     }
 }
 
-TEST_F(RendererTest, GraphicsPalettesBackgroundAndIntensity) {
+TEST_F(PictureTest, GraphicsPalettesBackgroundAndIntensity) {
     m.video.set_mode(4);
     m.poke(0xB800, 0, 0x1B);       // line 0: pixels 0, 1, 2, 3
     m.poke(0xB800, 0x2000, 0xC0);  // line 1 lives in the odd bank: pixel 0 is colour 3
@@ -135,7 +161,7 @@ TEST_F(RendererTest, GraphicsPalettesBackgroundAndIntensity) {
     }
 }
 
-TEST_F(RendererTest, DisplayHasBorderAndMovesWithTheSyncRegisters) {
+TEST_F(PictureTest, DisplayHasBorderAndMovesWithTheSyncRegisters) {
     m.video.set_mode(4);
     m.video.set_background(5);  // background and border
     m.poke(0xB800, 0, 0xC0);    // pixel (0,0) colour 3
@@ -163,7 +189,7 @@ TEST_F(RendererTest, DisplayHasBorderAndMovesWithTheSyncRegisters) {
     }
 }
 
-TEST_F(RendererTest, HalfBlockShiftIsEightDotsAndTwoLinesPerStep) {
+TEST_F(PictureTest, HalfBlockShiftIsEightDotsAndTwoLinesPerStep) {
     enter_half_block_mode();
     m.poke(0xB800, 1, 0xEE);  // pixels (0,0) and (1,0) yellow
     crtc(2, 91);              // shift left
@@ -174,7 +200,7 @@ TEST_F(RendererTest, HalfBlockShiftIsEightDotsAndTwoLinesPerStep) {
     EXPECT_EQ(hex(d.at(32, 17)), rgbi(6));
 }
 
-TEST_F(RendererTest, NothingShownWithoutTheColourDisplay) {
+TEST_F(PictureTest, NothingShownWithoutTheColourDisplay) {
     m.poke16(0xB800, 0, 0x7FDB);
     m.poke(0x40, pc::bda::kEquipment, 0x31);
     m.video.set_mode(3);  // monochrome equipment: mode 7 on the other adapter
@@ -186,7 +212,7 @@ TEST_F(RendererTest, NothingShownWithoutTheColourDisplay) {
 }  // namespace
 
 // 640x200 two-colour graphics: each bit is a dot, bit 7 leftmost, in the colour-select colour.
-TEST_F(RendererTest, HighResolutionGraphicsDotsFollowTheBits) {
+TEST_F(PictureTest, HighResolutionGraphicsDotsFollowTheBits) {
     m.video.set_mode(6);
     m.out(pc::port::kColorSelect, 14);
     m.poke(0xB800, 0, 0xA5);       // line 0, dots 0-7
@@ -201,4 +227,107 @@ TEST_F(RendererTest, HighResolutionGraphicsDotsFollowTheBits) {
     EXPECT_EQ(colour_at(p, 639, 0), rgbi(14));
     EXPECT_EQ(colour_at(p, 0, 1), rgbi(14));
     EXPECT_EQ(colour_at(p, 1, 1), rgbi(0));
+}
+
+// What an update renders again after one small change: only the pixels that change.
+TEST_F(PictureTest, AnUpdateNotesOnlyTheAreasThatChanged) {
+    struct Case {
+        const char* what;
+        int mode;
+        void (*change)(pc::Machine&);
+        const char* areas;
+    };
+    const Case cases[] = {
+        {"a graphics byte", 4,
+         [](pc::Machine& machine) { machine.poke(0xB800, 0x2000 + 80 + 2, 0xFF); }, "8,3 4x1;"},
+        {"a run of bytes", 4,
+         [](pc::Machine& machine) {
+             for (std::uint16_t i = 10; i < 13; ++i) machine.poke(0xB800, i, 0x55);
+         },
+         "40,0 12x1;"},
+        {"a 640x200 byte", 6, [](pc::Machine& machine) { machine.poke(0xB800, 79, 0x01); },
+         "632,0 8x1;"},
+        {"a text cell", 3,
+         [](pc::Machine& machine) { machine.poke16(0xB800, 2 * 81, 0x0700 | 'A'); }, "8,8 8x8;"},
+        {"the same byte stored again", 4, [](pc::Machine& machine) { machine.poke(0xB800, 5, 0); },
+         ""},
+        {"the cursor moved", 3,
+         [](pc::Machine& machine) { machine.video.set_cursor_position(0, 1); }, "0,0 16x8;"},
+        {"the cursor's blink", 1,
+         [](pc::Machine& machine) { machine.advance(16 * pc::kClocksPerFrame); }, "0,0 8x8;"},
+    };
+    for (const Case& c : cases) {
+        m.video.set_mode(c.mode);
+        m.video.set_cursor_position(0, 0);
+        pc::NativePicture picture;
+        picture.update(m);
+        c.change(m);
+        picture.update(m);
+        EXPECT_FALSE(picture.all_changed()) << c.what;
+        EXPECT_EQ(areas_text(picture.changed()), c.areas) << c.what;
+    }
+}
+
+// The pictures kept up to date equal the whole render after many random changes: video memory,
+// the passing of blink phases, the cursor, the start address, the sync positions, the size of the
+// text screen, colour select and mode control, modes set, the colour display given up and taken
+// again, the half-block screen; and each update says where it changed.
+TEST_F(PictureTest, IncrementalPicturesEqualTheWholeRenderAfterEveryChange) {
+    std::mt19937 random(11);
+    auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto byte = [&](int n) { return static_cast<std::uint8_t>(below(n)); };
+    pc::NativePicture native;
+    pc::DisplayPicture display;
+    pc::Picture native_before, display_before;
+    for (int step = 0; step < 300; ++step) {
+        for (int change = 1 + below(4); change > 0; --change) {
+            const int op = below(20);
+            if (op < 6) {  // a byte, or a run of them as drawing and clearing store
+                const int at = below(0x4000), n = op < 3 ? 1 : 1 + below(300);
+                const std::uint8_t v = byte(256);
+                for (int i = 0; i < n; ++i)
+                    m.poke(0xB800, static_cast<std::uint16_t>((at + i) % 0x4000),
+                           op == 5 ? byte(256) : v);
+            } else if (op < 8) {  // a text cell, blinking or not
+                m.poke16(0xB800, static_cast<std::uint16_t>(2 * below(0x2000)),
+                         static_cast<std::uint16_t>(below(0x10000)));
+            } else if (op < 10) {
+                m.advance(pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + below(20)));
+            } else if (op < 13) {  // the cursor, the start address, the sync positions
+                constexpr std::array<int, 8> kRegisters{2, 7, 10, 11, 12, 13, 14, 15};
+                const int r = kRegisters[static_cast<std::size_t>(below(8))];
+                crtc(r, r == 2 ? byte(110) : r == 7 ? byte(130) : byte(256));
+            } else if (op == 13) {  // columns, rows and lines a row
+                const int r = std::array{1, 6, 9}[static_cast<std::size_t>(below(3))];
+                crtc(r, r == 1 ? byte(100) : r == 6 ? byte(40) : byte(16));
+            } else if (op == 14) {
+                m.out(pc::port::kColorSelect, byte(64));
+            } else if (op == 15) {
+                m.out(pc::port::kModeControl, byte(64));
+            } else if (op == 16) {  // mode 7 gives up the colour display
+                m.video.set_mode(std::array{1, 3, 4, 5, 6, 7}[static_cast<std::size_t>(below(6))]);
+            } else if (op == 17 && below(4) == 0) {
+                enter_half_block_mode();
+            }
+        }
+        const std::string where = "step " + std::to_string(step);
+        native.update(m);
+        const pc::Picture whole = pc::render_native(m);
+        ASSERT_EQ(native.picture().width, whole.width) << where;
+        ASSERT_EQ(native.picture().height, whole.height) << where;
+        ASSERT_TRUE(native.picture().pixels == whole.pixels) << where;
+        if (!native.all_changed()) {
+            ASSERT_EQ(whole.pixels.size(), native_before.pixels.size()) << where;
+            ASSERT_EQ(changes_outside(native_before, whole, native.changed()), 0u) << where;
+        }
+        native_before = whole;
+
+        const pc::Rect area = display.update(m);
+        const pc::Picture monitor = pc::render_display(m);
+        ASSERT_TRUE(display.picture().pixels == monitor.pixels) << where;
+        if (step > 0) {
+            ASSERT_EQ(changes_outside(display_before, monitor, {area}), 0u) << where;
+        }
+        display_before = monitor;
+    }
 }
