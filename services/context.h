@@ -15,17 +15,13 @@ struct Point {
     bool operator==(const Point&) const = default;
 };
 
-// The 320x200 four-colour screen in the adapter's own layout: even lines from offset 0, odd lines
-// from 2000h, 80 bytes a line, four pixels a byte, the leftmost pixel in the high bits.
-inline constexpr int kScreenWidth = 320;
-inline constexpr int kScreenHeight = 200;
+// The 320x200 four-colour screen in the adapter's own layout (pc::graphics_line_offset), four
+// pixels a byte, the leftmost pixel in the high bits.
+inline constexpr int kScreenWidth = pc::kGraphicsWidth;
+inline constexpr int kScreenHeight = pc::kGraphicsLines;
 
 constexpr bool on_screen(int x, int y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
-}
-// The offset of line y's first byte (0 <= y < 200): a loop along a line computes it once.
-constexpr std::uint32_t line_offset(int y) {
-    return static_cast<std::uint32_t>((y & 1) * 0x2000 + (y >> 1) * 80);
 }
 constexpr int pixel_shift(int x) {
     return 6 - 2 * (x & 3);
@@ -83,10 +79,10 @@ inline bool store_run(pc::Adapter& adapter, std::uint32_t line, int x, int n, in
     return store_masked(adapter, last_byte, pixel_mask(0, (end - 1) & 3), pattern) || changed;
 }
 inline void store_pixel(pc::Adapter& adapter, int x, int y, int colour) {
-    store_pixel_at(adapter, line_offset(y), x, colour);
+    store_pixel_at(adapter, pc::graphics_line_offset(y), x, colour);
 }
 inline int load_pixel(const pc::Adapter& adapter, int x, int y) {
-    return load_pixel_at(adapter, line_offset(y), x);
+    return load_pixel_at(adapter, pc::graphics_line_offset(y), x);
 }
 
 struct Context {

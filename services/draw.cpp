@@ -191,7 +191,7 @@ void Draw::draw_line(int x1, int y1, int x2, int y2, std::optional<int> colour, 
         const auto width = static_cast<std::uint32_t>(std::abs(a.x - b.x) + 1);
         pc::Adapter& screen = ctx_.machine.adapter;
         for (int y = std::min(a.y, b.y); y <= std::max(a.y, b.y); ++y) {
-            const std::uint32_t line = line_offset(y);
+            const std::uint32_t line = pc::graphics_line_offset(y);
             ctx_.machine.charge_runs(
                 width, pc::kWorkCosts.box_pixel, [&](std::uint32_t first, std::uint32_t n) {
                     store_run(screen, line, left + static_cast<int>(first), static_cast<int>(n), c);
@@ -270,7 +270,7 @@ void Draw::paint_region(int x, int y, int paint, int border, bool relative) {
         while (left > 0 && load_pixel(screen, left - 1, seed.y) != border) --left;
         while (right < kWidth - 1 && load_pixel(screen, right + 1, seed.y) != border) ++right;
         bool changed = false;
-        const std::uint32_t line = line_offset(seed.y);
+        const std::uint32_t line = pc::graphics_line_offset(seed.y);
         const auto paint_pixels = [&](std::uint32_t first, std::uint32_t n) {
             changed = store_run(screen, line, left + static_cast<int>(first), static_cast<int>(n),
                                 paint) ||
@@ -342,7 +342,7 @@ void Draw::put_block(int x, int y, std::span<const std::uint8_t> block, BlockAct
         // A screen byte at a time: its pixels' colours taken from the block's bytes (a window of
         // two, shifted into place), then combined with the byte, which is what combining and
         // storing them one by one leaves.
-        const std::uint32_t line = line_offset(y + row);
+        const std::uint32_t line = pc::graphics_line_offset(y + row);
         for (int col = 0; col < w;) {
             const int first = (x + col) & 3;
             const int last = std::min(3, first + (w - col) - 1);

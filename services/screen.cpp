@@ -14,18 +14,12 @@ namespace {
 constexpr std::uint16_t kVideoSegment = 0xB800;
 constexpr int kRows = 25;
 constexpr int kZoneWidth = 14;
-constexpr int kBytesPerGraphicsLine = 80;
-constexpr std::uint16_t kOddLineBank = 0x2000;
 constexpr std::uint8_t kHideCursor = 0x20;  // bit 5 of the cursor start line
 
 // Mode numbers of the video BIOS for each screen mode.
 constexpr int kGraphicsMode = 4;
 constexpr int kText40Mode = 1;
 constexpr int kText80Mode = 3;
-
-std::uint16_t graphics_line_offset(int y) {
-    return static_cast<std::uint16_t>((y & 1) * kOddLineBank + (y >> 1) * kBytesPerGraphicsLine);
-}
 
 // A glyph row as pixels of colour 3 (its set dots) and 0, two bits each, the leftmost highest.
 std::uint16_t glyph_row_pixels(std::uint8_t dots) {
@@ -258,7 +252,7 @@ void Screen::draw_cell(int row, int column, unsigned char c) {
                         const std::uint16_t pixels =
                             glyph_row_pixels(g[static_cast<std::size_t>(y)]);
                         const std::uint32_t at =
-                            line_offset(y0 + y) + static_cast<std::uint32_t>(x0 / 4);
+                            pc::graphics_line_offset(y0 + y) + static_cast<std::uint32_t>(x0 / 4);
                         for (int b = x / 4; b <= last / 4; ++b) {
                             const int from = std::max(x, 4 * b) - 4 * b;
                             const int to = std::min(last, 4 * b + 3) - 4 * b;
@@ -289,10 +283,10 @@ void Screen::blank_rows(int first, int last) {
     std::uint32_t bytes = 0;
     if (graphics_) {
         for (int y = 8 * first - 8; y < 8 * last; ++y) {
-            const std::uint16_t line = graphics_line_offset(y);
-            for (int b = 0; b < kBytesPerGraphicsLine; ++b)
+            const std::uint32_t line = pc::graphics_line_offset(y);
+            for (int b = 0; b < pc::kBytesPerGraphicsLine; ++b)
                 m.poke(kVideoSegment, static_cast<std::uint16_t>(line + b), 0);
-            bytes += kBytesPerGraphicsLine;
+            bytes += pc::kBytesPerGraphicsLine;
         }
     } else {
         for (int r = first; r <= last; ++r)
@@ -309,12 +303,12 @@ void Screen::scroll_up() {
     std::uint32_t bytes = 0;
     if (graphics_) {
         for (int y = 0; y < 8 * (bottom - 1); ++y) {
-            const std::uint16_t to = graphics_line_offset(y);
-            const std::uint16_t from = graphics_line_offset(y + 8);
-            for (int b = 0; b < kBytesPerGraphicsLine; ++b)
+            const std::uint32_t to = pc::graphics_line_offset(y);
+            const std::uint32_t from = pc::graphics_line_offset(y + 8);
+            for (int b = 0; b < pc::kBytesPerGraphicsLine; ++b)
                 m.poke(kVideoSegment, static_cast<std::uint16_t>(to + b),
                        m.peek(kVideoSegment, static_cast<std::uint16_t>(from + b)));
-            bytes += kBytesPerGraphicsLine;
+            bytes += pc::kBytesPerGraphicsLine;
         }
     } else {
         const int start = m.bios.read16(pc::bda::kPageStart);
