@@ -16,7 +16,11 @@ for way in server client window; do
     w=$(window_of "$game")
     [ -n "$w" ] || fail "$way: no window"
     xdotool key --window "$w" space  # the demo's prompt: the star runs, with its tones
-    sleep 1.5
+    # More than a second of sound written before the display goes, however slow this machine is.
+    for _ in $(seq 300); do
+        [ "$(stat -c %s "$work/out.wav" 2>/dev/null || echo 0)" -gt 120000 ] && break
+        sleep 0.1
+    done
     case $way in
     server) stop_x ;;
     client) xdotool windowkill "$w" ;;
