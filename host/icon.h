@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/run.h"
-#include "pc/renderer.h"
+#include "pc/picture.h"
 
 namespace host {
 
