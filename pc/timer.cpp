@@ -26,14 +26,11 @@ constexpr int kAccessHigh = 2;
 bool Timer::write_port(std::uint16_t p, std::uint8_t v) {
     if (p == port::kTimerControl) {
         if (channel_of(v) != kChannel2) return false;  // channels 0 and 1 are not modelled
-        if (access_of(v) == kAccessLatch) {
-            latched_ = true;
-            return false;
-        }
+        // Latching the count changes nothing: reads give the loaded divisor (see read_port).
+        if (access_of(v) == kAccessLatch) return false;
         access_ = access_of(v);
         mode_ = mode_of(v);
         expect_high_ = false;
-        latched_ = false;
         return false;
     }
     if (p != port::kTimerChannel2) return false;
@@ -59,7 +56,6 @@ bool Timer::write_port(std::uint16_t p, std::uint8_t v) {
 std::uint8_t Timer::read_port(std::uint16_t p) {
     if (p != port::kTimerChannel2) return 0xFF;
     // The count itself is not simulated; a read gives back the loaded divisor.
-    latched_ = false;
     if (access_ == kAccessHigh) return static_cast<std::uint8_t>(divisor_ >> 8);
     if (access_ == kAccessLow) return static_cast<std::uint8_t>(divisor_ & 0xFF);
     const bool high = expect_high_;

@@ -27,7 +27,6 @@ class Timer {
     bool expect_high_ = false;  // low byte then high byte
     int access_ = 3;            // 1 low only, 2 high only, 3 low then high
     int mode_ = 3;
-    bool latched_ = false;
 };
 
 }  // namespace pc
