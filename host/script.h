@@ -104,8 +104,8 @@ struct Command {
     std::uint32_t seconds = 0;   // Time: seconds since midnight
     std::vector<pc::Scan> keys;  // Press/Down/Up: one key; Monkey: the keys to choose from
     std::string text;            // Type, WaitFor, Expect: the text; Shot, Compare: the file
-    std::uint64_t duration =
-        0;                   // Wait, Monkey: the length; WaitFor, WaitExit: the timeout (clocks)
+    // Wait, Monkey: the length; WaitFor, WaitExit: the timeout (clocks).
+    std::uint64_t duration = 0;
     int x = 0, y = 0;        // Stick
     bool down = false;       // Button
     std::uint64_t seed = 0;  // Monkey

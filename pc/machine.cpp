@@ -24,8 +24,8 @@ constexpr std::uint32_t linear(std::uint16_t segment, std::uint16_t offset) {
 }
 
 struct StartState {
-    std::uint16_t
-        equipment;           // equipment word: one diskette drive (bit 0), initial video (bits 4-5)
+    // The equipment word: one diskette drive (bit 0), the initial video (bits 4-5).
+    std::uint16_t equipment;
     std::uint16_t crt_port;  // 0040:0063: the active display's CRT controller
     int video_mode;          // the mode the BIOS sets at power-on
 };

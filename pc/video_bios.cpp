@@ -49,8 +49,8 @@ constexpr std::uint16_t kMonoCrtPort = 0x3B4;
 constexpr std::uint8_t kEquipmentVideoMask = 0x30;
 constexpr std::uint8_t kMonoMode = 7;
 constexpr std::uint8_t kMonoModeControl = 0x29;
-constexpr std::uint16_t kMonoCursorShape = 0x0B0C;  // lines 11-12 of the 14-line mono cell  // what
-                                                    // the monochrome adapter's BIOS record holds
+// What the monochrome adapter's BIOS record holds: lines 11-12 of its 14-line cell.
+constexpr std::uint16_t kMonoCursorShape = 0x0B0C;
 constexpr std::uint8_t kBlank = 0x20;
 constexpr std::uint8_t kPlainAttribute = 0x07;
 
