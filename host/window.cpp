@@ -11,13 +11,13 @@
 #include <string_view>
 
 #include "host/audio.h"
-#include "host/display_watch.h"
 #include "host/errors.h"
 #include "host/host_factory.h"
 #include "host/keyboard_layout.h"
 #include "host/monitor_scaler.h"
 #include "host/png.h"
 #include "host/real_time_host.h"
+#include "host/x11.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 
@@ -143,6 +143,7 @@ class WindowHost final : public RealTimeHost {
             SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
         if (!window_) no_display();
         watch_display(window_.get(), display_state_);
+        repeat_delay_ms_ = key_repeat_delay_ms(window_.get());
         audio_ = AudioOut::open(o.volume, info.name);
         if (audio_) session.tap().add(*audio_);
     }
@@ -268,8 +269,23 @@ class WindowHost final : public RealTimeHost {
     void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
         if (host_key(k, m)) return;
         const int id = k.keysym.scancode;
-        if (k.type == SDL_KEYUP) return input().key_up(m, id);
-        // SDL's repeat flag is not asked: on X11 it marks some fast presses as repeats.
+        auto& press = presses_[static_cast<std::size_t>(id) % presses_.size()];
+        if (k.type == SDL_KEYUP) {
+            press.repeating = false;
+            return input().key_up(m, id);
+        }
+        // On X11 SDL hides a release that the next press of the key follows within 2 ms, and
+        // calls that press a repeat. Sooner after the key's press than the keyboard could repeat
+        // (half its delay: SDL's times are those of its reading the events), it is a press of its
+        // own, and the key goes up first. Once the key repeats, it is held.
+        if (k.repeat == 0) {
+            press = {k.timestamp, false};
+        } else if (!press.repeating && k.timestamp - press.at < repeat_delay_ms_ / 2) {
+            input().key_up(m, id);
+            press = {k.timestamp, false};
+        } else {
+            press.repeating = true;
+        }
         const auto sym = k.keysym.sym;
         const auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
                                ? std::nullopt
@@ -333,6 +349,12 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<AudioOut> audio_;
     pc::Picture frame_;  // what the window shows, window-sized
     DisplayState display_state_ = DisplayState::kUp;
+    unsigned repeat_delay_ms_ = 0;
+    struct Press {
+        std::uint32_t at = 0;    // SDL's time of the key's last press
+        bool repeating = false;  // the keyboard repeats it: held since
+    };
+    std::array<Press, SDL_NUM_SCANCODES> presses_{};
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Noting that the window's display went away, so that the run can end cleanly.
+// The window host's few direct questions to X11, where SDL hides what the host must know: the
+// display going away, and how soon the keyboard starts repeating a held key.
 #pragma once
 
 struct SDL_Window;
@@ -15,5 +16,8 @@ enum class DisplayState {
 // library end the process there and then, with the outputs unfinished; the calls on it then fail
 // quietly. Nothing on displays that end no process. For the one window of the process.
 void watch_display(SDL_Window* window, DisplayState& state);
+
+// The keyboard's delay before a held key repeats, in milliseconds; 0 when not on X11.
+unsigned key_repeat_delay_ms(SDL_Window* window);
 
 }  // namespace host

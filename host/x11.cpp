@@ -1,9 +1,12 @@
-// The X display's fatal errors noted rather than ending the process. Apart from the rest of the
-// window host: Xlib's macros clash with the model's names.
-#include "host/display_watch.h"
+// Xlib asked directly. Apart from the rest of the window host: Xlib's macros clash with the
+// model's names.
+#include "host/x11.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+
+#include <optional>
 
 namespace host {
 
@@ -17,9 +20,10 @@ struct Watched {
 };
 Watched watched;
 
+// The host says it itself, once the run ends.
 int quiet_io_error(Display*) {
     return 0;
-}  // the host says it itself, once the run ends
+}
 
 void note_connection_lost(Display*, void*) {
     if (watched.state) *watched.state = DisplayState::kConnectionLost;
@@ -35,17 +39,31 @@ int note_window_destroyed(Display* display, XErrorEvent* e) {
     return watched.previous ? watched.previous(display, e) : 0;
 }
 
+std::optional<SDL_SysWMinfo> x11_info(SDL_Window* window) {
+    SDL_SysWMinfo wm;
+    SDL_VERSION(&wm.version);
+    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+    return wm;
+}
+
 }  // namespace
 
 void watch_display(SDL_Window* window, DisplayState& state) {
-    SDL_SysWMinfo wm;
-    SDL_VERSION(&wm.version);
-    if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return;
-    watched.window = wm.info.x11.window;
+    const auto wm = x11_info(window);
+    if (!wm) return;
+    watched.window = wm->info.x11.window;
     watched.state = &state;
     XSetIOErrorHandler(quiet_io_error);
-    XSetIOErrorExitHandler(wm.info.x11.display, note_connection_lost, nullptr);
+    XSetIOErrorExitHandler(wm->info.x11.display, note_connection_lost, nullptr);
     watched.previous = XSetErrorHandler(note_window_destroyed);
+}
+
+unsigned key_repeat_delay_ms(SDL_Window* window) {
+    const auto wm = x11_info(window);
+    unsigned delay = 0, interval = 0;
+    if (!wm || !XkbGetAutoRepeatRate(wm->info.x11.display, XkbUseCoreKbd, &delay, &interval))
+        return 0;
+    return delay;
 }
 
 }  // namespace host
