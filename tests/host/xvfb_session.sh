@@ -24,7 +24,8 @@ fail() {
 # start_x: a new X server on a free display; sets DISPLAY and xvfb_pid.
 start_x() {
     rm -f "$work/display"
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+    # -noreset: a keyboard layout set by one client stays when it disconnects.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break

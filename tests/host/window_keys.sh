@@ -1,0 +1,86 @@
+#!/bin/sh
+# The player's keys in the window, through a real X server: on German and French layouts a key
+# reaches the game as the key that types the same character on the model's keyboard ("yes" at
+# the climbing game's question, a hop with Z in the pyramid game); a storm of fast presses stays
+# presses, and a key held past the keyboard's repeat delay stays one press.
+# Usage: window_keys.sh TROG BOXHOPS
+set -u
+trog=$1
+boxhops=$2
+. "$(dirname "$0")/xvfb_session.sh"
+
+# play NAME GAME SCRIPT-TEXT: starts GAME with the script (its `shot ready.png` tells when the
+# game waits for the player) and its recording; sets game and w.
+play() {
+    rm -f "$work/ready.png" "$work/rec.txt" "$work/err.txt"
+    printf '%s\n' "$3" >"$work/$1.txt"
+    (cd "$work" && exec "$2" --script "$1.txt" --record rec.txt 2>err.txt) &
+    game=$!
+    w=$(window_of "$game")
+    wait_file "$work/ready.png" || fail "$1: the game never got to where it waits for keys"
+}
+
+# finish NAME: the game's status must be 0 (its script ran to its end, every waitfor met).
+finish() {
+    wait "$game"
+    status=$?
+    [ "$status" = 0 ] || fail "$1: status $status: $(cat "$work/err.txt")"
+}
+
+# recorded NAME LINE...: each line is in the recording.
+recorded() {
+    name=$1
+    shift
+    for line in "$@"; do
+        grep -qx "$line" "$work/rec.txt" || fail "$name: no '$line' in the recording: $(cat "$work/rec.txt")"
+    done
+}
+
+for layout in de fr; do
+    start_x
+    setxkbmap "$layout" || fail "setxkbmap $layout"
+    play "trog-$layout" "$trog" 'waitfor "PRESS ANY KEY TO CONTINUE" 30s
+press Space
+waitfor "Are you using a joystick (yes/no)?" 10s
+shot ready.png
+waitfor "Put the joystick in the center and" 10s'
+    xdotool type yes
+    xdotool key Return
+    finish "trog-$layout"
+    recorded "trog-$layout" "down Y" "down E" "down S"
+
+    play "boxhops-$layout" "$boxhops" 'waitfor "PRESS ANY KEY TO PLAY..." 10s
+press Space
+waitfor "PRESS ANY KEY TO PLAY..." 5s
+press Space
+waitfor "SCORE  0 " 5s
+shot ready.png
+waitfor "SCORE  100 " 10s'
+    xdotool key z
+    finish "boxhops-$layout"
+    recorded "boxhops-$layout" "down Z"
+    stop_x
+done
+
+# 1000 presses as fast as the X server takes them, then A held for 1.5 s (the X server's repeat
+# delay is 660 ms): 1001 presses.
+start_x
+play storm "$boxhops" 'waitfor "PRESS ANY KEY TO PLAY..." 10s
+press Space
+waitfor "PRESS ANY KEY TO PLAY..." 5s
+press Space
+waitfor "SCORE  0 " 5s
+shot ready.png
+wait 8s'
+xdotool key --delay 0 $(yes a | head -n 1000)
+xdotool keydown a
+sleep 1.5
+xdotool keyup a
+finish storm
+downs=$(grep -cx "down A" "$work/rec.txt")
+ups=$(grep -cx "up A" "$work/rec.txt")
+[ "$downs" = 1001 ] && [ "$ups" = 1001 ] || fail "storm: $downs presses and $ups releases of A, not 1001"
+stop_x
+
+[ "$failures" = 0 ] && echo "layouts de and fr, a storm of presses and a held key: as the game's keys"
+[ "$failures" = 0 ]
