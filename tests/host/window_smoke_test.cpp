@@ -7,8 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
+#include "host/duration.h"
 #include "host/png.h"
+#include "host/real_time_host.h"
 #include "host/run.h"
 #include "tests/host/demo_program.h"
 
@@ -41,6 +44,48 @@ TEST(Window, OutputsThatCannotBeWrittenOrAreOneFileAreRefusedBeforeTheWindowOpen
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
     EXPECT_FALSE(fs::exists(record));
+}
+
+// The window deals a fresh game each launch: the machine starts at the local time of day, which
+// the recording keeps; --time and the script's time win over it.
+TEST(Window, StartsAtTheLocalTimeOfDayUnlessToldOtherwise) {
+    const fs::path dir = fs::current_path();
+    const auto record = (dir / "window_time.rec.txt").string();
+    const struct {
+        const char* script_time;  // the script's first line, if any
+        std::vector<std::string> args;
+        std::optional<std::uint32_t> expected;  // none: the local time
+    } cases[] = {
+        {"", {}, std::nullopt},
+        {"", {"--time", "07:00:00"}, 7 * 3600},
+        {"time 08:30:00\n", {}, 8 * 3600 + 30 * 60},
+        {"time 08:30:00\n", {"--time", "07:00:00"}, 7 * 3600},
+    };
+    for (const auto& c : cases) {
+        const auto script = (dir / "window_time.txt").string();
+        std::ofstream(script) << c.script_time << "waitfor \"PRESS A KEY\"\n";
+        std::vector<std::string> args{"hostdemo", "--script", script, "--record", record};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        const auto local = host::local_time_of_day();
+        ASSERT_EQ(host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo,
+                            hostdemo::program),
+                  0);
+        std::ifstream in(record);
+        std::string line;
+        while (std::getline(in, line) && !line.starts_with("time ")) {
+        }
+        const auto started =
+            host::parse_time_of_day(line.substr(std::min<std::size_t>(5, line.size())));
+        ASSERT_TRUE(started) << "no time in the recording: " << line;
+        if (c.expected) {
+            EXPECT_EQ(*started, *c.expected) << line;
+        } else {
+            const auto apart = (*started + 86'400 - local) % 86'400;
+            EXPECT_LE(apart, 5u) << line << " at local time " << host::format_time_of_day(local);
+        }
+    }
 }
 
 TEST(Window, RunsAScriptShowsThePictureAndPlaysTheSound) {
