@@ -5,7 +5,6 @@
 
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
@@ -17,6 +16,7 @@
 #include "host/monitor_scaler.h"
 #include "host/png.h"
 #include "host/real_time_host.h"
+#include "host/window_loader.h"
 #include "host/x11.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
@@ -359,14 +359,14 @@ class WindowHost final : public RealTimeHost {
 
 }  // namespace
 
-extern const HostFactory kWindowHost;
-const HostFactory kWindowHost{
-    .name = "window",
-    .chosen = [](const Options& o) { return !o.headless; },
-    .start_time = local_time_of_day,
-    .make = [](const HostSetup& s) -> std::unique_ptr<RunHost> {
-        return std::make_unique<WindowHost>(s.options, s.info, s.session, s.recorder);
+}  // namespace host
+
+// What the module gives the program that loads it (host/window_loader.cpp): the window's maker.
+extern "C" {
+extern __attribute__((visibility("default"))) const host::WindowModule arcade_window_module;
+const host::WindowModule arcade_window_module{
+    .make = [](const host::HostSetup& s) -> std::unique_ptr<host::RunHost> {
+        return std::make_unique<host::WindowHost>(s.options, s.info, s.session, s.recorder);
     },
 };
-
-}  // namespace host
+}

@@ -1,0 +1,70 @@
+// The window host's factory: loads the window module at the first window and hands it the setup.
+#include "host/window_loader.h"
+
+#include <dlfcn.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/errors.h"
+
+namespace host {
+
+namespace {
+
+// Where the module may be, in the order they are tried.
+std::vector<std::string> module_places() {
+    std::vector<std::string> places;
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        places.push_back((program.parent_path() / kWindowModuleFile).string());
+        places.push_back((program.parent_path() / "../lib/arcade" / kWindowModuleFile).string());
+    }
+    places.emplace_back(kWindowModuleFile);
+    return places;
+}
+
+const WindowModule& window_module() {
+    static const WindowModule* loaded = nullptr;
+    if (loaded) return *loaded;
+    std::string reasons;
+    for (const std::string& place : module_places()) {
+        if (place.find('/') != std::string::npos && !std::filesystem::exists(place)) continue;
+        void* handle = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            reasons.append(reasons.empty() ? "" : "; ").append(::dlerror());
+            continue;
+        }
+        if (void* symbol = ::dlsym(handle, "arcade_window_module")) {
+            loaded = static_cast<const WindowModule*>(symbol);
+            return *loaded;
+        }
+        reasons.append(reasons.empty() ? "" : "; ").append(place + ": not the window module");
+        ::dlclose(handle);
+    }
+    fail_usage(std::string("cannot load the window host ") + kWindowModuleFile + " (" +
+               (reasons.empty() ? "not found" : reasons) + "); run with --headless");
+}
+
+// Local time of day: every launch deals a fresh game.
+std::uint32_t local_time_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+}  // namespace
+
+extern const HostFactory kWindowHost;
+const HostFactory kWindowHost{
+    .name = "window",
+    .chosen = [](const Options& o) { return !o.headless; },
+    .start_time = local_time_of_day,
+    .make = [](const HostSetup& s) { return window_module().make(s); },
+};
+
+}  // namespace host
