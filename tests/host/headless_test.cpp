@@ -157,6 +157,22 @@ TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
     }
 }
 
+TEST_F(Headless, AnOutputThatCannotBeWrittenEndsTheRunWithTheOthersFinished) {
+    const auto s = script(kWholeDemo);
+    ASSERT_EQ(run({"--script", s, "--sound-log", file("alone.txt")}).status, 0);
+    const auto r = run({"--script", s, "--wav", "/dev/full", "--sound-log", file("with.txt")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("/dev/full: cannot write the sound file (No space left on device)"),
+              std::string::npos)
+        << r.errors;
+    // The sound log holds every line up to the moment the run ended.
+    const auto alone = read(file("alone.txt")), with = read(file("with.txt"));
+    ASSERT_FALSE(with.empty());
+    EXPECT_EQ(with.back(), '\n');
+    EXPECT_LE(with.size(), alone.size());
+    EXPECT_TRUE(std::equal(with.begin(), with.end(), alone.begin()));
+}
+
 TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     std::ofstream(file("a.png")) << "kept";
     fs::create_hard_link(file("a.png"), file("hard"));
