@@ -126,7 +126,11 @@ void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::siz
                std::to_string(y1);
     }
     const auto actual_file = actual_path(c.text);
-    write_png(actual_file, actual);
+    try {
+        write_png(actual_file, actual);
+    } catch (const RunEnd& e) {  // the comparison failed all the same: that is the news
+        fail(c, "compare: " + what + "; the picture shown could not be kept: " + e.message);
+    }
     fail(c, "compare: " + what + "; the picture shown is in " + actual_file);
 }
 

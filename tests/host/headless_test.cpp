@@ -398,6 +398,18 @@ TEST_F(Headless, CompareChecksTheNativePictureAndShowsWhatDiffers) {
               std::string::npos)
         << r.errors;
     EXPECT_TRUE(fs::exists(file("g.actual.png")));
+
+    // Where the picture shown cannot be kept, the comparison's failure is still what is said.
+    fs::remove(file("g.actual.png"));
+    fs::create_directory(file("g.actual.png"));
+    const auto kept = run({"--script", s});
+    EXPECT_EQ(kept.status, 3);
+    EXPECT_NE(
+        kept.errors.find("2 pixels differ from " + file("g.png") +
+                         ", within x 5..30, y 7..9; the picture shown could not be kept: " +
+                         file("g.actual.png") + ": cannot write the picture (Is a directory)"),
+        std::string::npos)
+        << kept.errors;
 }
 
 TEST_F(Headless, SaysOnceThatARunWithoutScriptOrLimitLastsUntilTheProgramEnds) {
