@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "boxhops/game.h"
-#include "pc/font.h"
+#include "tests/support/screen_text.h"
 
 namespace boxhops::test {
 
@@ -29,6 +29,7 @@ struct Rig {
     pc::Machine machine{pc::MachineConfig{}, host};
     services::Services services{machine};
     Game game{machine, services};
+    test_support::ScreenText screen_text{machine};
 
     Rig() { game.start_up(); }
 
@@ -88,24 +89,11 @@ struct Rig {
         return out;
     }
 
-    // The characters of a text row from a column on, read back from the graphics screen's cells.
+    // The characters of a text row (from 1) from a column (from 1) on.
     std::string text(int row, int column, int length) const {
-        std::string out;
-        for (int c = column; c < column + length; ++c) {
-            char found = '?';
-            for (int ch = 32; ch < 127 && found == '?'; ++ch) {
-                const pc::Glyph& glyph = pc::glyph(static_cast<std::uint8_t>(ch));
-                bool same = true;
-                for (int y = 0; y < 8 && same; ++y)
-                    for (int x = 0; x < 8 && same; ++x) {
-                        const bool ink = (glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1;
-                        same = ink == (pixel(8 * c - 8 + x, 8 * row - 8 + y) != 0);
-                    }
-                if (same) found = static_cast<char>(ch);
-            }
-            out += found;
-        }
-        return out;
+        return screen_text.cells(static_cast<std::size_t>(row - 1),
+                                 static_cast<std::size_t>(column - 1),
+                                 static_cast<std::size_t>(length));
     }
 
     // The tones started since the last call, in hertz, after letting the queue play out.

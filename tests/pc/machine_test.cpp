@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "pc/font.h"
+#include "tests/support/periodic_device.h"
 
 namespace {
 
@@ -105,22 +106,10 @@ TEST(Charge, PortsAndServiceCallsAreCharged) {
     EXPECT_EQ(m.now() - t1, 2 * pc::kWorkCosts.bios_call);
 }
 
-// Something that fires every 1000 clocks, as the music player does on the timer.
-class Metronome : public pc::TimedDevice {
-  public:
-    std::uint64_t next_due() const override { return next; }
-    void fire(std::uint64_t now) override {
-        fired.push_back(now);
-        next += 1000;
-    }
-    std::uint64_t next = 1000;
-    std::vector<std::uint64_t> fired;
-};
-
 TEST(TimedDevices, FireAtTheirTimesUntilRemoved) {
     pc::NullHost host;
     pc::Machine m({}, host);
-    Metronome d;
+    test_support::PeriodicDevice d(1000);  // as the music player fires on the timer
     m.add_device(d);
     m.advance_to(3500);
     EXPECT_EQ(d.fired, (std::vector<std::uint64_t>{1000, 2000, 3000}));
@@ -141,7 +130,7 @@ class RetraceLog : public pc::Host {
 TEST(TimedDevices, SmallChargesMeetEveryTickRetraceAndDeviceTime) {
     RetraceLog host;
     pc::Machine m({}, host);
-    Metronome d;
+    test_support::PeriodicDevice d(1000);
     m.add_device(d);
     const std::uint32_t ticks0 = m.bios.read32(pc::bda::kTickCount);
     std::uint64_t moved = 0;  // a due time set from outside, between two charges

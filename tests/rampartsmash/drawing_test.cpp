@@ -1,6 +1,7 @@
 // Drawing primitives of the half-block screen: pixels, lines, boxes, text and the picture shift.
 #include <gtest/gtest.h>
 
+#include "pc/font.h"
 #include "tests/rampartsmash/rig.h"
 
 namespace rampartsmash::test {

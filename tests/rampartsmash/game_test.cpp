@@ -4,6 +4,7 @@
 
 #include <random>
 #include <set>
+#include <utility>
 
 #include "pc/picture.h"
 #include "tests/rampartsmash/rig.h"
@@ -68,101 +69,27 @@ TEST(Run, RunsStartedWithinFourSecondsShareTheirRandomNumbers) {
     EXPECT_NE(numbers(4003), numbers(4004));
 }
 
-TEST(Run, TheMenuAndItsScreens) {
+// The picture's place on the monitor and the border are registers that no screenshot shows: the
+// adjust screen's keys move the picture (the press past the limit is refused), and the menu keeps
+// the shift and the brown border.
+TEST(Run, TheMenuKeepsThePictureShiftAndTheBrownBorder) {
+    // key answering each wait for a key, horizontal sync position at the next wait
+    const std::pair<Scan, int> presses[] = {{Scan::K4, 90}, {Scan::K1, 91}, {Scan::K1, 92},
+                                            {Scan::K1, 92}, {Scan::K2, 91}, {Scan::K5, 91}};
     Rig rig;
-    Game& g = rig.game;
-    std::size_t tones_before_warning = 0;
-    const auto label = [&] { return rig.text(5, 20, 17); };
-    const auto hsync = [&] {
-        return int{rig.machine.adapter.crtc_register(pc::crtc::kHorizontalSync)};
+    std::size_t next = 0;
+    rig.host.decide = [&](pc::Machine& m) -> std::optional<Scan> {
+        if (next > 0) {
+            EXPECT_EQ(m.adapter.crtc_register(pc::crtc::kHorizontalSync), presses[next - 1].second)
+                << "after press " << next;
+        }
+        if (next == std::size(presses)) throw StopRun{};
+        return presses[next++].first;
     };
-    play_steps(
-        rig, {
-                 {[&] {
-                      EXPECT_EQ(rig.text(3, 2, 16), "   Rampart Smash");
-                      EXPECT_EQ(rig.text(5, 8, 13), " - Start game");
-                      EXPECT_EQ(rig.text(5, 11, 15), " - Instructions");
-                      EXPECT_EQ(rig.text(5, 14, 13), " - Color test");
-                      EXPECT_EQ(rig.text(5, 17, 17), " - Adjust display");
-                      EXPECT_EQ(label(), " - Turn off sound");
-                      EXPECT_EQ(rig.text(5, 23, 17), " - Comments, etc.");
-                      EXPECT_EQ(rig.text(3, 23, 1, 1), "6");  // background-coloured digit on white
-                      EXPECT_EQ(rig.pixel(7, 87), 15);        // its key cap
-                      EXPECT_EQ(rig.machine.adapter.color_select() & 15, 6);
-                  },
-                  Scan::K5},
-                 {[&] {
-                      EXPECT_EQ(label(), " - Turn on sound ");
-                      EXPECT_EQ(g.sound_on, 0);
-                  },
-                  Scan::K5},
-                 {[&] {
-                      EXPECT_EQ(label(), " - Turn off sound");
-                      EXPECT_EQ(g.sound_on, 1);
-                  },
-                  Scan::K4},
-                 {[&] {
-                      EXPECT_EQ(rig.text(3, 3, 18), "* ADJUST DISPLAY *");
-                      EXPECT_EQ(rig.text(7, 7, 13), " - shift left");
-                      EXPECT_EQ(rig.text(7, 19, 12), " - main menu");
-                  },
-                  Scan::K1},
-                 {[&] { EXPECT_EQ(hsync(), 91); }, Scan::K1},
-                 {[&] {
-                      EXPECT_EQ(hsync(), 92);
-                      tones_before_warning = rig.machine.speaker.timeline().size();
-                  },
-                  Scan::K1},
-                 {[&] {
-                      EXPECT_EQ(hsync(), 92);
-                      const auto f = tones(rig.sounds(tones_before_warning));
-                      EXPECT_EQ(f, std::vector<int>(2, timer_hz(1568)));
-                      EXPECT_EQ(rig.text(9, 22, 10), "          ");  // the warning is gone again
-                  },
-                  Scan::K2},
-                 {[&] { EXPECT_EQ(hsync(), 91); }, Scan::K5},
-                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::K3},
-                 {[&] {
-                      EXPECT_EQ(rig.text(2, 2, 17), "  * COLOR CHART *");
-                      EXPECT_EQ(rig.text(2, 6, 17), "Black    Grey....");
-                      EXPECT_EQ(rig.text(2, 20, 17), "White    Hi White");
-                      const int swatches[][3] = {{50, 21, 0},   {150, 21, 8}, {50, 45, 3},
-                                                 {150, 45, 11}, {50, 80, 7},  {150, 80, 15},
-                                                 {80, 95, 7}};
-                      for (const auto& s : swatches)
-                          EXPECT_EQ(rig.pixel(s[0], s[1]), s[2]) << s[0] << "," << s[1];
-                  },
-                  Scan::X},
-                 {[&] {
-                      EXPECT_TRUE(at_menu(rig));
-                      EXPECT_EQ(rig.pixel(150, 95), 1);
-                  },
-                  Scan::K2},
-                 {[&] {
-                      EXPECT_EQ(rig.text(3, 2, 17), " * Instructions *");
-                      EXPECT_EQ(rig.text(2, 6, 5, 1), "[Ins]");
-                      EXPECT_EQ(rig.text(2, 11, 11, 1), "[Caps Lock]");
-                      EXPECT_EQ(rig.text(4, 8, 18), "moves paddle right");
-                      EXPECT_EQ(rig.text(2, 20, 17), "from normal path.");
-                  },
-                  Scan::F1},  // an extended key leaves too; its second byte is ignored by the menu
-                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::K6},
-                 {[&] {
-                      EXPECT_EQ(rig.text(3, 3, 12), "  Product  &");
-                      EXPECT_EQ(rig.text(3, 10, 13), "Send them to:");
-                      EXPECT_EQ(rig.text(8, 13, 11), "Paddle Team");
-                      EXPECT_EQ(rig.text(8, 15, 13), "7 Paddle Road");
-                      EXPECT_EQ(rig.text(8, 17, 15), "Bounce Town, ZZ");
-                      EXPECT_EQ(rig.text(28, 19, 5), "00000");
-                  },
-                  Scan::X},
-                 {[&] { EXPECT_TRUE(at_menu(rig)); }, Scan::Esc},  // ignored
-                 {[&] {
-                      EXPECT_TRUE(at_menu(rig));
-                      EXPECT_EQ(hsync(), 91);  // the shift stays
-                  },
-                  Scan::None},
-             });
+    EXPECT_THROW(rig.game.run(), StopRun);
+    EXPECT_EQ(next, std::size(presses));
+    EXPECT_TRUE(at_menu(rig));
+    EXPECT_EQ(rig.machine.adapter.color_select() & 15, 6);
 }
 
 struct Box {

@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "pc/font.h"
 #include "pc/machine.h"
 #include "rampartsmash/game.h"
 #include "rampartsmash/tables.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/stop_run.h"
 
 namespace rampartsmash::test {
 
@@ -20,33 +21,9 @@ inline int pixel(const pc::Machine& m, int x, int y) {
     return (x & 1) == 0 ? attr >> 4 : attr & 15;
 }
 
-// The characters drawn in `ink` at text positions (col, row), (col + 2, row), ...: each cell is
-// compared with the font's glyphs; '?' marks a cell that matches none.
-inline std::string text_at(const pc::Machine& m, int col, int row, int count, int ink = 15) {
-    std::string s;
-    for (int n = 0; n < count; ++n) {
-        const int px = (col - 1 + 2 * n) * 4;
-        const int py = (row - 1) * 4;
-        pc::Glyph seen{};
-        for (int i = 0; i < 8; ++i) {
-            for (int j = 0; j < 8; ++j) {
-                if (pixel(m, px + j, py + i) == ink) seen[static_cast<std::size_t>(i)] |= 0x80 >> j;
-            }
-        }
-        char found = '?';
-        for (int c = 32; c < 127; ++c) {
-            if (pc::glyph(static_cast<std::uint8_t>(c)) == seen) {
-                found = static_cast<char>(c);
-                break;
-            }
-        }
-        s += found;
-    }
-    return s;
-}
+using test_support::StopRun;
 
-// Thrown by the host when a test has seen what it wanted, or when a run takes too long.
-struct StopRun {};
+// Thrown by the host when a run takes too long.
 struct RunTimeout {
     std::uint64_t frames = 0;
 };
@@ -103,10 +80,15 @@ struct Rig {
     PlayerHost host;
     pc::Machine machine;
     Game game;
+    test_support::ScreenText screen_text{machine};
 
     int pixel(int x, int y) const { return test::pixel(machine, x, y); }
-    std::string text(int col, int row, int count, int ink = 15) const {
-        return text_at(machine, col, row, count, ink);
+    // `count` characters at text positions (col, row), (col + 2, row), ...: the characters lie on
+    // the reader's 4-pixel grid of the half-block screen, two reader rows to a text row.
+    std::string text(int col, int row, int count) const {
+        return screen_text.cells(static_cast<std::size_t>((row - 1) * 2 + (col - 1) % 2),
+                                 static_cast<std::size_t>((col - 1) / 2),
+                                 static_cast<std::size_t>(count));
     }
     // Video memory as it stands, to compare with later.
     std::vector<std::uint8_t> memory() const {

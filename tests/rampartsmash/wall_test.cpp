@@ -289,7 +289,7 @@ TEST_F(Wall, AClearedWallBringsTheNextColourAndSpeed) {
     g.next_ball();
     EXPECT_EQ(rig.text(12, 2, 1), "3");
     EXPECT_EQ(rig.text(4, 13, 11), "           ");
-    EXPECT_EQ(rig.text(8, 15, 6, 15), "      ");  // READY removed after the key
+    EXPECT_EQ(rig.text(8, 15, 6), "      ");  // READY removed after the key
 }
 
 TEST_F(Wall, ClearingTheFourthWallEndsTheGameWithTheFinalTune) {

@@ -9,6 +9,7 @@
 #include "pc/machine.h"
 #include "services/draw.h"
 #include "services/screen.h"
+#include "tests/support/periodic_device.h"
 
 namespace {
 
@@ -38,18 +39,6 @@ class Watcher : public pc::Host {
   public:
     void on_retrace(pc::Machine& m) override { seen.push_back(sight(m)); }
     std::vector<Sight> seen;
-};
-
-// Due at odd times, so that device boundaries fall inside runs of pixels.
-class Ticker : public pc::TimedDevice {
-  public:
-    std::uint64_t next_due() const override { return next; }
-    void fire(std::uint64_t now) override {
-        fired.push_back(now);
-        next += 1009;
-    }
-    std::uint64_t next = 1009;
-    std::vector<std::uint64_t> fired;
 };
 
 // Always due a clock from now: every charge reaches a boundary, so nothing is charged in runs.
@@ -95,7 +84,8 @@ struct Drawing {
     services::Context ctx{machine};
     services::Draw draw{ctx};
     services::Screen screen{ctx};
-    Ticker ticker;
+    // Due at odd times, so that device boundaries fall inside runs of pixels.
+    test_support::PeriodicDevice ticker{1009};
     EveryClock every_clock{machine};
 };
 

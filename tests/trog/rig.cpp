@@ -5,9 +5,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "host/screen_text.h"
-#include "pc/picture.h"
-
 namespace trog_test {
 
 void ScheduledHost::at_ms(std::uint64_t ms, std::function<void(pc::Machine&)> action) {
@@ -99,7 +96,7 @@ void Rig::press_key(pc::Scan s) {
 }
 
 bool Rig::shows(std::string_view text) const {
-    return host::rows_contain(host::read_screen_text(pc::render_native(machine)), text);
+    return screen_text.shows(text);
 }
 
 void Rig::next_draw(bool low, float limit) {

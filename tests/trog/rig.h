@@ -9,6 +9,7 @@
 
 #include "pc/machine.h"
 #include "services/services.h"
+#include "tests/support/screen_text.h"
 #include "trog/game.h"
 
 namespace trog_test {
@@ -26,9 +27,6 @@ class ScheduledHost final : public pc::Host {
     };
     std::vector<Action> actions_;
 };
-
-// Thrown by a scheduled action to leave a loop of the game that would otherwise run on.
-struct StopRun {};
 
 struct Rig {
     explicit Rig(pc::MachineConfig config = {});
@@ -57,6 +55,7 @@ struct Rig {
     pc::Machine machine;
     services::Services services;
     trog::Game game;
+    test_support::ScreenText screen_text{machine};
 };
 
 }  // namespace trog_test

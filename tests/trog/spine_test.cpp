@@ -1,12 +1,13 @@
 // The spine: typed answers, joystick calibration and reading, pacing, and the main loop's ending.
 #include <gtest/gtest.h>
 
+#include "tests/support/stop_run.h"
 #include "tests/trog/rig.h"
 
 namespace {
 
+using test_support::StopRun;
 using trog_test::Rig;
-using trog_test::StopRun;
 
 TEST(Questions, SpeedAnswersAreRoundedAndOutOfRangeOnesRefusedWithABeep) {
     // what is typed (lines end with '\r'), the stored speed, whether a beep refused a line
@@ -288,8 +289,8 @@ double steps_a_second(int speed) {
             moved += std::abs(g.ape_x - last);
             last = g.ape_x;
         });
-    rig.host.at_ms(t + 8'000, [](pc::Machine&) { throw trog_test::StopRun{}; });
-    EXPECT_THROW(g.main_loop(), trog_test::StopRun);
+    rig.host.at_ms(t + 8'000, [](pc::Machine&) { throw StopRun{}; });
+    EXPECT_THROW(g.main_loop(), StopRun);
     EXPECT_EQ(g.player_state, trog::kPlaying);
     return moved / 8.0;
 }
