@@ -37,80 +37,86 @@ int round_div256(int p) {
 
 Shapes::Shapes(Context& ctx, Draw& draw, Variables& vars) : ctx_(ctx), draw_(draw), vars_(vars) {}
 
+int Shapes::required_number(CommandReader& in, int low, int high) {
+    const std::optional<int> n = in.number();
+    if (!n || *n < low || *n > high) fail(ctx_, kIllegalFunctionCall);
+    return *n;
+}
+
+// A move to a point: drawn unless blind, the pen left there unless told to come back. The
+// prefixes count for this one move.
+void Shapes::move_to(Prefixes& prefixes, Point target) {
+    const Point from = ctx_.pen;
+    if (!prefixes.blind) draw_.plot_line(from, target, ctx_.colour);
+    ctx_.pen = prefixes.back ? clamped(from) : target;
+    prefixes = {};
+}
+
+// A relative move: scaled and turned, then taken from the pen.
+void Shapes::move_by(Prefixes& prefixes, int dx, int dy) {
+    if (scale_ != 0) {
+        dx = wrap16(dx * scale_ / 4);
+        dy = wrap16(dy * scale_ / 4);
+    }
+    if (angle_ == 1 || angle_ == 3) {
+        const int turned_x = wrap16(dy + round_div256(dy * 51));
+        const int turned_y = wrap16(-round_div256(dx * 213));
+        dx = turned_x;
+        dy = turned_y;
+    }
+    if (angle_ >= 2) {
+        dx = wrap16(-dx);
+        dy = wrap16(-dy);
+    }
+    move_to(prefixes, {wrap16(ctx_.pen.x + dx), wrap16(ctx_.pen.y + dy)});
+}
+
+// "M x,y" to a point, "M+x,y" or "M-x,y" by an offset.
+void Shapes::move_command(CommandReader& in, Prefixes& prefixes) {
+    const int first = in.peek();
+    const bool relative = first == '+' || first == '-';
+    const std::optional<int> x = in.number();
+    if (!x || in.next() != ',') fail(ctx_, kIllegalFunctionCall);
+    const std::optional<int> y = in.number();
+    if (!y) fail(ctx_, kIllegalFunctionCall);
+    if (relative) {
+        move_by(prefixes, *x, *y);
+    } else {
+        move_to(prefixes, {*x, *y});
+    }
+}
+
 void Shapes::draw_shape(std::string_view commands) {
     ctx_.enter();
     CommandReader in(ctx_, vars_, commands, kMaxShapeNesting);
-    bool blind = false;
-    bool back = false;
-
-    const auto required = [&](int low, int high) {
-        const std::optional<int> n = in.number();
-        if (!n || *n < low || *n > high) fail(ctx_, kIllegalFunctionCall);
-        return *n;
-    };
-    const auto move_to = [&](Point target) {
-        const Point from = ctx_.pen;
-        if (!blind) draw_.plot_line(from, target, ctx_.colour);
-        ctx_.pen = back ? clamped(from) : target;
-        blind = back = false;
-    };
-    // A relative move: scaled and turned, then taken from the pen.
-    const auto move_by = [&](int dx, int dy) {
-        if (scale_ != 0) {
-            dx = wrap16(dx * scale_ / 4);
-            dy = wrap16(dy * scale_ / 4);
-        }
-        if (angle_ == 1 || angle_ == 3) {
-            const int turned_x = wrap16(dy + round_div256(dy * 51));
-            const int turned_y = wrap16(-round_div256(dx * 213));
-            dx = turned_x;
-            dy = turned_y;
-        }
-        if (angle_ >= 2) {
-            dx = wrap16(-dx);
-            dy = wrap16(-dy);
-        }
-        move_to({wrap16(ctx_.pen.x + dx), wrap16(ctx_.pen.y + dy)});
-    };
-
+    Prefixes prefixes;
     for (int c = in.next(); c != CommandReader::kEnd; c = in.next()) {
         ctx_.machine.charge(pc::kWorkCosts.shape_command);
         const auto* step = std::find_if(kSteps.begin(), kSteps.end(),
                                         [c](const Step& s) { return s.letter == c; });
         if (step != kSteps.end()) {
             const int n = in.number().value_or(1);
-            move_by(wrap16(step->dx * n), wrap16(step->dy * n));
+            move_by(prefixes, wrap16(step->dx * n), wrap16(step->dy * n));
             continue;
         }
         switch (c) {
-            case 'M': {
-                const int first = in.peek();
-                const bool relative = first == '+' || first == '-';
-                const std::optional<int> x = in.number();
-                if (!x || in.next() != ',') fail(ctx_, kIllegalFunctionCall);
-                const std::optional<int> y = in.number();
-                if (!y) fail(ctx_, kIllegalFunctionCall);
-                if (relative) {
-                    move_by(*x, *y);
-                } else {
-                    move_to({*x, *y});
-                }
+            case 'M':
+                move_command(in, prefixes);
                 break;
-            }
             case 'B':
-                blind = true;
+                prefixes.blind = true;
                 break;
             case 'N':
-                back = true;
+                prefixes.back = true;
                 break;
             case 'C':
-                ctx_.colour = required(0, 3);
+                ctx_.colour = required_number(in, 0, 3);
                 break;
             case 'S':
-                scale_ = required(1, 255);
+                scale_ = required_number(in, 1, 255);
                 break;
             case 'A':
-                angle_ = required(0, 3);
+                angle_ = required_number(in, 0, 3);
                 break;
             case 'X':
                 in.enter_string();

@@ -22,6 +22,16 @@ class Shapes {
     int angle() const { return angle_; }
 
   private:
+    // The prefixes of the next move: B draws nothing, N brings the pen back after it.
+    struct Prefixes {
+        bool blind = false;
+        bool back = false;
+    };
+    int required_number(CommandReader& in, int low, int high);  // fails outside low..high
+    void move_to(Prefixes& prefixes, Point target);
+    void move_by(Prefixes& prefixes, int dx, int dy);
+    void move_command(CommandReader& in, Prefixes& prefixes);
+
     Context& ctx_;
     Draw& draw_;
     Variables& vars_;
