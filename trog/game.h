@@ -165,6 +165,10 @@ class Game {
     void set_video_mode_sequence(std::initializer_list<services::ScreenMode> modes);
 
     // sprites
+    void make_people();
+    void make_props();
+    void make_carriers();
+    void make_stage_two_figures();
     void shapes(std::initializer_list<std::string_view> strings);
     void paint_from_pen(int dx, int dy, int colour);
     void capture(int x1, int y1, int x2, int y2, Image& image);

@@ -41,6 +41,14 @@ void Game::draw_fire_ball(int cx, int cy) {
 // Every figure stays on the screen: together they are the title picture. Later images are made
 // from earlier ones, so the order matters.
 void Game::make_sprites() {
+    make_people();
+    make_props();
+    make_carriers();
+    make_stage_two_figures();
+}
+
+// The ape, the player walking, jumping and falling, and the lady.
+void Game::make_people() {
     shapes({"s12c3bm140,120", "u2e1u2g3u1e3r1h1e1r1f1g1r1", "f3d1h3d2f1d2l1u1h1l1g1d1l1"});
     services_.draw.paint_region(141, 119, 3, 3);
     capture(131, 93, 164, 123, img_ape);
@@ -60,7 +68,10 @@ void Game::make_sprites() {
     shapes({"s10c3bm270,100", "d3d2h2d1f2r1g1f1r1e1h1r1", "e2u1g2u2u3l1d2l1u2l1"});
     paint_from_pen(1, 3, 3);
     capture(264, 100, 282, 118, img_faller);
+}
 
+// The oil drum, a barrel, the ape with a barrel, a fire ball, a ladder and a girder.
+void Game::make_props() {
     box(70, 62, 97, 73, 3);
     services_.screen.locate(9, 10);
     services_.screen.print_text({"OIL"});
@@ -86,8 +97,10 @@ void Game::make_sprites() {
     shapes({"s4c1bm130,156", "r35d1l35bd2r35d1l35", "c2bu1br4u2r1d2r1u2br6d2r1u2r1d2",
             "br6u2r1d2r1u2br6d2r1u2r1d2"});
     capture(130, 156, 165, 160, img_girder);
+}
 
-    // The player carrying the lady: a colour-2 shape over each of the player's figures.
+// The player carrying the lady: a colour-2 shape over each of the player's figures.
+void Game::make_carriers() {
     put(264, 58, img_walker);
     shapes({"s8c2bm268,75u3r1u1r3u2r1u2r1d6l5d2l1"});
     paint_from_pen(6, -6, 2);
@@ -102,7 +115,10 @@ void Game::make_sprites() {
     shapes({"s8c2bm267,165u6r5u2r1d3l1d1l3d2l1d2l1"});
     paint_from_pen(1, -8, 2);
     capture(264, 148, 282, 166, img_carrier_fall);
+}
 
+// Stage 2's block, the ape holding it and the ape holding a fire ball.
+void Game::make_stage_two_figures() {
     box(19, 150, 30, 169, 3);
     capture(19, 150, 30, 169, img_block);
 
