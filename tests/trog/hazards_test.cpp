@@ -7,7 +7,7 @@
 
 namespace {
 
-using trog_test::Rig;
+using trog::test::Rig;
 
 class Hazards : public testing::Test {
   protected:

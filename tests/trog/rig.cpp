@@ -5,7 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace trog_test {
+namespace trog::test {
 
 void ScheduledHost::at_ms(std::uint64_t ms, std::function<void(pc::Machine&)> action) {
     actions_.push_back({pc::clocks_from_ms(ms), std::move(action)});
@@ -115,4 +115,4 @@ int Rig::tones_of(double f) const {
     return n;
 }
 
-}  // namespace trog_test
+}  // namespace trog::test

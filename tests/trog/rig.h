@@ -12,7 +12,7 @@
 #include "tests/support/screen_text.h"
 #include "trog/game.h"
 
-namespace trog_test {
+namespace trog::test {
 
 // Runs each scheduled action at the first retrace at or after its time.
 class ScheduledHost final : public pc::Host {
@@ -58,4 +58,4 @@ struct Rig {
     test_support::ScreenText screen_text{machine};
 };
 
-}  // namespace trog_test
+}  // namespace trog::test

@@ -7,7 +7,7 @@
 namespace {
 
 using test_support::StopRun;
-using trog_test::Rig;
+using trog::test::Rig;
 
 TEST(Questions, SpeedAnswersAreRoundedAndOutOfRangeOnesRefusedWithABeep) {
     // what is typed (lines end with '\r'), the stored speed, whether a beep refused a line
@@ -177,7 +177,7 @@ TEST(MainLoop, HeldMovementKeysWalkAtTheKeyboardsRepeatRate) {
 
 namespace {
 
-using trog_test::Rig;
+using trog::test::Rig;
 
 TEST(FunctionKeys, PressedWhileAnAnswerIsTypedActOnceItIsComplete) {
     Rig rig;

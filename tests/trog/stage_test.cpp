@@ -8,7 +8,7 @@
 
 namespace {
 
-using trog_test::Rig;
+using trog::test::Rig;
 
 TEST(Score, LevelBonusesAndTheSpeedFactorRoundedDown) {
     // stage, score before, levels climbed to, speed as stored, stage-1 total: the result
