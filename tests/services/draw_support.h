@@ -21,7 +21,7 @@ inline void PrintTo(const Point& p, std::ostream* os) {
 }
 }  // namespace services
 
-namespace draw_test {
+namespace services::test {
 
 using services::Point;
 
@@ -77,4 +77,4 @@ inline std::string failure(const std::function<void()>& f) {
     return text;
 }
 
-}  // namespace draw_test
+}  // namespace services::test

@@ -8,7 +8,7 @@
 
 #include "tests/services/draw_support.h"
 
-namespace draw_test {
+namespace services::test {
 namespace {
 
 using services::BlockAction;
@@ -312,4 +312,4 @@ TEST(ImageBlock, FailsOffScreenOrOverCapacity) {
 }
 
 }  // namespace
-}  // namespace draw_test
+}  // namespace services::test

@@ -4,7 +4,7 @@
 
 #include "tests/services/draw_support.h"
 
-namespace draw_test {
+namespace services::test {
 namespace {
 
 constexpr std::uint64_t kUnit = services::kClocksPerMusicUnit;
@@ -185,4 +185,4 @@ TEST(PlayMusic, ImpossibleCommandsEndTheProgramWithTheirMessage) {
 }
 
 }  // namespace
-}  // namespace draw_test
+}  // namespace services::test

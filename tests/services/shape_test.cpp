@@ -4,7 +4,7 @@
 
 #include "tests/services/draw_support.h"
 
-namespace draw_test {
+namespace services::test {
 namespace {
 
 TEST(DrawShape, MovesThePenByTheCommands) {
@@ -189,4 +189,4 @@ TEST(DrawShape, WhatWasDrawnBeforeAnErrorStays) {
 }
 
 }  // namespace
-}  // namespace draw_test
+}  // namespace services::test

@@ -11,7 +11,7 @@
 #include "services/keys.h"
 #include "services/screen.h"
 
-namespace text_test {
+namespace services::test {
 
 // Presses and releases keys at given moments of virtual time, while a service waits.
 class KeyScript final : public pc::TimedDevice {
@@ -99,4 +99,4 @@ int exit_status(F&& f) {
     return -1;
 }
 
-}  // namespace text_test
+}  // namespace services::test

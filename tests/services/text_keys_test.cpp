@@ -12,10 +12,10 @@ namespace {
 
 using pc::Scan;
 using services::Trap;
-using text_test::exit_status;
-using text_test::KeyScript;
+using services::test::exit_status;
+using services::test::KeyScript;
 
-class TextKeys : public text_test::TextFixture {
+class TextKeys : public services::test::TextFixture {
   protected:
     void SetUp() override { screen.set_graphics_mode(services::ScreenMode::Text40); }
 

@@ -90,7 +90,7 @@ TEST(TextRandom, ValuesStayBelowOne) {
     }
 }
 
-using TextStick = text_test::TextFixture;
+using TextStick = services::test::TextFixture;
 
 TEST_F(TextStick, AxesComeFromOneSamplingAndButtonOnceEnabled) {
     services::Stick stick(ctx);
@@ -111,10 +111,10 @@ TEST_F(TextStick, AxesComeFromOneSamplingAndButtonOnceEnabled) {
 TEST_F(TextStick, OutOfRangeArgumentsEndTheProgram) {
     services::Stick stick(ctx);
     stick.enable_trigger();
-    EXPECT_EQ(text_test::exit_status([&] { stick.read_stick(2); }), 1);
-    EXPECT_EQ(text_test::exit_status([&] { stick.read_stick(-1); }), 1);
-    EXPECT_EQ(text_test::exit_status([&] { stick.read_trigger(0); }), 1);
-    EXPECT_EQ(text_test::exit_status([&] { stick.read_trigger(2); }), 1);
+    EXPECT_EQ(services::test::exit_status([&] { stick.read_stick(2); }), 1);
+    EXPECT_EQ(services::test::exit_status([&] { stick.read_stick(-1); }), 1);
+    EXPECT_EQ(services::test::exit_status([&] { stick.read_trigger(0); }), 1);
+    EXPECT_EQ(services::test::exit_status([&] { stick.read_trigger(2); }), 1);
 }
 
 }  // namespace

@@ -15,9 +15,9 @@ namespace {
 using services::End;
 using services::PrintItem;
 using services::ScreenMode;
-using text_test::exit_status;
+using services::test::exit_status;
 
-class TextScreen : public text_test::TextFixture {
+class TextScreen : public services::test::TextFixture {
   protected:
     void SetUp() override { screen.set_graphics_mode(ScreenMode::Text40); }
 };
