@@ -246,7 +246,7 @@ std::string exit_status_help() {
 std::string keys_help(const ProgramInfo& info) {
     std::string h = std::string(info.keys) + "\n";
     for (const auto& a : info.key_aliases)
-        h += "  At the keyboard " + std::string(key_name(a.key)) + " also acts as " +
+        h += "  At the keyboard, " + std::string(key_name(a.key)) + " also acts as " +
              std::string(key_name(a.acts_as)) + ".\n";
     h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
          "folder.\n";
