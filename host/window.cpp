@@ -134,8 +134,7 @@ class WindowHost final : public RealTimeHost {
             no_display();
         }
         const int scale = o.scale;
-        // The window's own pixels, not a 3-D renderer: a frame that changed in one cell costs one
-        // cell.
+        // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_.reset(SDL_CreateWindow(
             std::string(info.name).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
