@@ -22,9 +22,9 @@ int main(int argc, char** argv) {
         .title = "B O X - H O P S",
         .icon = kIcon,
     };
-    return host::run(argc, argv, info, [](pc::Machine& m) {
-        services::Services s(m);
-        boxhops::Game g(m, s);
-        g.run();
+    return host::run(argc, argv, info, [](pc::Machine& machine) {
+        services::Services services(machine);
+        boxhops::Game game(machine, services);
+        game.run();
     });
 }

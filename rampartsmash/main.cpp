@@ -38,8 +38,8 @@ int main(int argc, char** argv) {
         .title = "Rampart Smash",
         .icon = kIcon,
     };
-    return host::run(argc, argv, info, [](pc::Machine& m) {
-        rampartsmash::Game game(m);
+    return host::run(argc, argv, info, [](pc::Machine& machine) {
+        rampartsmash::Game game(machine);
         game.run();
     });
 }

@@ -21,9 +21,9 @@ int main(int argc, char** argv) {
         .title = "Mr. TROG",
         .icon = kIcon,
     };
-    return host::run(argc, argv, info, [](pc::Machine& m) {
-        services::Services s(m);
-        trog::Game g(m, s);
-        g.run();
+    return host::run(argc, argv, info, [](pc::Machine& machine) {
+        services::Services services(machine);
+        trog::Game game(machine, services);
+        game.run();
     });
 }
