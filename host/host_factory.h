@@ -18,7 +18,8 @@ struct HostSetup {
     const Options& options;
     const ProgramInfo& info;
     Session& session;
-    Recorder* recorder;  // --record, when asked for
+    Recorder* recorder;                // --record, when asked for
+    const Program* program = nullptr;  // the program to run, for a host that shows its icon
 };
 
 struct HostFactory {

@@ -248,8 +248,8 @@ std::string keys_help(const ProgramInfo& info) {
     for (const auto& a : info.key_aliases)
         h += "  At the keyboard, " + std::string(key_name(a.key)) + " also acts as " +
              std::string(key_name(a.acts_as)) + ".\n";
-    h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as a PNG in the current "
-         "folder.\n";
+    h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
+         "window's\n  scale) as a PNG in the current folder.\n";
     return h;
 }
 

@@ -122,7 +122,7 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
 
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
-    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr});
+    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program});
     return run_machine(o, info, config, *h, tap, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "host/audio.h"
 #include "host/errors.h"
 #include "host/host_factory.h"
+#include "host/icon.h"
 #include "host/keyboard_layout.h"
 #include "host/monitor_scaler.h"
 #include "host/png.h"
@@ -26,6 +28,8 @@ namespace host {
 namespace {
 
 using pc::Scan;
+
+constexpr int kWindowIconSize = 64;
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -122,10 +126,46 @@ std::optional<Scan> scan_of(SDL_Scancode s) {
     }
 }
 
+// The largest scale (pixels a scan line) at which the window fits the screen's usable part, at
+// most `asked`; a notice when that is less.
+int fitting_scale(int asked, std::string_view name) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+    const int fits =
+        std::max(1, std::min(usable.w / kDisplayWidthPerLinePixel, usable.h / pc::kDisplayHeight));
+    if (asked <= fits) return asked;
+    std::cerr << name << ": the window at scale " << asked << " is larger than the screen ("
+              << usable.w << "x" << usable.h << "); it opens at scale " << fits << '\n';
+    return fits;
+}
+
+// The program's icon on the window, drawn from its own picture; a warning when it cannot be.
+void set_icon(SDL_Window* window, const ProgramInfo& info, const Program* program) {
+    if (!program || info.icon.lines <= 0) return;
+    pc::Picture icon;
+    try {
+        icon = icon_picture(icon_area(info, *program), kWindowIconSize);
+    } catch (const RunEnd& e) {
+        std::cerr << info.name << ": no window icon: " << e.message << '\n';
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.pixels.data(), icon.width, icon.height, 32,
+        icon.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+}
+
 class WindowHost final : public RealTimeHost {
   public:
-    WindowHost(const Options& o, const ProgramInfo& info, Session& session, Recorder* recorder)
-        : RealTimeHost(session, info, recorder), info_(info), window_shot_(o.window_shot) {
+    explicit WindowHost(const HostSetup& s)
+        : RealTimeHost(s.session, s.info, s.recorder),
+          info_(s.info),
+          window_shot_(s.options.window_shot) {
+        const Options& o = s.options;
+        const ProgramInfo& info = s.info;
+        Session& session = s.session;
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) no_display();
         // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
         const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -133,15 +173,18 @@ class WindowHost final : public RealTimeHost {
             SDL_SetError("no display is set");
             no_display();
         }
-        const int scale = o.scale;
+        const int scale = fitting_scale(o.scale, info.name);
         // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        window_.reset(SDL_CreateWindow(
-            std::string(info.name).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-            kDisplayWidthPerLinePixel * scale, pc::kDisplayHeight * scale,
-            SDL_WINDOW_RESIZABLE | (o.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0)));
+        const std::string title(info.title.empty() ? info.name : info.title);
+        window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
+                                       pc::kDisplayHeight * scale, SDL_WINDOW_RESIZABLE));
         if (!window_) no_display();
         watch_display(window_.get(), display_state_);
+        set_icon(window_.get(), info, s.program);
+        // Once the window's first events are in: its size is then known and kept.
+        start_fullscreen_ = o.fullscreen;
         repeat_delay_ms_ = key_repeat_delay_ms(window_.get());
         audio_ = AudioOut::open(o.volume, info.name);
         if (audio_) session.tap().add(*audio_);
@@ -227,7 +270,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     // The host's own keys; true when the key was one of them.
-    bool host_key(const SDL_KeyboardEvent& k, const pc::Machine& m) {
+    bool host_key(const SDL_KeyboardEvent& k) {
         const auto s = k.keysym.scancode;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
         if (s == SDL_SCANCODE_LALT || s == SDL_SCANCODE_RALT) return true;
@@ -238,25 +281,60 @@ class WindowHost final : public RealTimeHost {
                 if (fullscreen)
                     toggle_fullscreen();
                 else
-                    save_screenshot(m);
+                    save_screenshot();
             }
             return true;
         }
         return false;
     }
 
-    void toggle_fullscreen() {
-        const bool is = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-        SDL_SetWindowFullscreen(window_.get(), is ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+
+    // Full screen is the window manager's to carry out; without one, the window covers the
+    // screen itself, and goes back to where it was, at its size, after.
+    void set_fullscreen(bool on) {
+        SDL_Window* w = window_.get();
+        if (on) {
+            self_placed_ = !has_window_manager(w);
+            if (self_placed_) {
+                SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+                SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+                SDL_Rect screen;
+                if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0)
+                    return;
+                SDL_SetWindowPosition(w, screen.x, screen.y);
+                SDL_SetWindowSize(w, screen.w, screen.h);
+            } else {
+                SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+        } else if (self_placed_) {
+            SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+        } else {
+            SDL_SetWindowFullscreen(w, 0);
+        }
+        fullscreen_ = on;
         redraw();  // the window's surface changes with its size
     }
 
-    void save_screenshot(const pc::Machine& m) {
+    // What the player sees: the monitor picture in its 4:3 shape at the window's scale, without
+    // the bars around it.
+    pc::Picture seen_picture() const {
+        const Rect place = place_display(frame_.width, frame_.height);
+        pc::Picture p{place.w, place.h, {}};
+        p.pixels.reserve(static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h));
+        for (int y = place.y; y < place.y + place.h; ++y)
+            for (int x = place.x; x < place.x + place.w; ++x) p.pixels.push_back(frame_.at(x, y));
+        return p;
+    }
+
+    void save_screenshot() {
+        if (frame_.pixels.empty()) return;
         for (int i = 1;; ++i) {
             auto name = std::string(info_.name) + "-" + std::to_string(i) + ".png";
             if (std::filesystem::exists(name)) continue;
             try {
-                write_png(name, pc::render_native(m));
+                write_png(name, seen_picture());
                 std::cerr << info_.name << ": saved " << name << '\n';
             } catch (const RunEnd& e) {
                 std::cerr << info_.name << ": " << e.message << '\n';  // the game goes on
@@ -266,7 +344,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
-        if (host_key(k, m)) return;
+        if (host_key(k)) return;
         const int id = k.keysym.scancode;
         auto& press = presses_[static_cast<std::size_t>(id) % presses_.size()];
         if (k.type == SDL_KEYUP) {
@@ -327,6 +405,10 @@ class WindowHost final : public RealTimeHost {
             any = true;
             handle(m, e);
         }
+        if (start_fullscreen_) {
+            start_fullscreen_ = false;
+            set_fullscreen(true);
+        }
         if (display_state_ != DisplayState::kUp) display_lost();
         return any;
     }
@@ -348,6 +430,10 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<AudioOut> audio_;
     pc::Picture frame_;  // what the window shows, window-sized
     DisplayState display_state_ = DisplayState::kUp;
+    bool fullscreen_ = false;
+    bool start_fullscreen_ = false;  // --fullscreen, at the first events
+    bool self_placed_ = false;       // full screen without a window manager
+    SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
     struct Press {
         std::uint32_t at = 0;    // SDL's time of the key's last press
@@ -365,7 +451,7 @@ extern "C" {
 extern __attribute__((visibility("default"))) const host::WindowModule arcade_window_module;
 const host::WindowModule arcade_window_module{
     .make = [](const host::HostSetup& s) -> std::unique_ptr<host::RunHost> {
-        return std::make_unique<host::WindowHost>(s.options, s.info, s.session, s.recorder);
+        return std::make_unique<host::WindowHost>(s);
     },
 };
 }

@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 
 #include <optional>
 
@@ -64,6 +65,23 @@ unsigned key_repeat_delay_ms(SDL_Window* window) {
     if (!wm || !XkbGetAutoRepeatRate(wm->info.x11.display, XkbUseCoreKbd, &delay, &interval))
         return 0;
     return delay;
+}
+
+bool has_window_manager(SDL_Window* window) {
+    const auto wm = x11_info(window);
+    if (!wm) return true;
+    Display* display = wm->info.x11.display;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &data);
+    const bool named = status == Success && type == XA_WINDOW && count == 1;
+    if (data) XFree(data);
+    return named;
 }
 
 }  // namespace host

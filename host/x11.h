@@ -1,5 +1,6 @@
 // The window host's few direct questions to X11, where SDL hides what the host must know: the
-// display going away, and how soon the keyboard starts repeating a held key.
+// display going away, how soon the keyboard starts repeating a held key, and whether a window
+// manager runs.
 #pragma once
 
 struct SDL_Window;
@@ -19,5 +20,10 @@ void watch_display(SDL_Window* window, DisplayState& state);
 
 // The keyboard's delay before a held key repeats, in milliseconds; 0 when not on X11.
 unsigned key_repeat_delay_ms(SDL_Window* window);
+
+// Whether a window manager looks after the window's display: without one, nobody carries out a
+// request for full screen. On X, a window manager names itself on the root window
+// (_NET_SUPPORTING_WM_CHECK); true on other displays, whose systems always manage their windows.
+bool has_window_manager(SDL_Window* window);
 
 }  // namespace host

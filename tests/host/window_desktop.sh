@@ -1,0 +1,101 @@
+#!/bin/sh
+# The window on a desktop, without a window manager and with one (openbox): the game's own title
+# and icon; full screen fills the screen with the 4:3 picture centred and leaving it gives the
+# window back at its size; F12 saves the picture as the player sees it, compressed; a scale larger
+# than the screen opens at the largest that fits, with a notice.
+# Usage: window_desktop.sh TROG
+set -u
+trog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the runs below change folder
+. "$(dirname "$0")/xvfb_session.sh"
+command -v openbox >/dev/null 2>&1 || { echo "$0: openbox is missing; install it" >&2; exit 1; }
+
+geometry() {  # geometry WINDOW: "X,Y WxH" of the window on the screen
+    [ -n "$1" ] || { echo "no window"; return; }
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $4 } /Absolute upper-left Y/ { y = $4 }
+        /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x "," y " " w "x" h }'
+}
+png_size() {  # png_size FILE: "WxH" from the PNG header
+    od -An -tu1 -j16 -N8 "$1" |
+        awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }'
+}
+# expect_geometry WINDOW WHAT PATTERN: the window's geometry matches within 3 s.
+expect_geometry() {
+    for _ in $(seq 30); do
+        case $(geometry "$1") in $3) return 0 ;; esac
+        sleep 0.1
+    done
+    fail "$wm: $2: the window is at $(geometry "$1")"
+}
+
+for wm in none openbox; do
+    start_x
+    wm_pid=""
+    if [ "$wm" = openbox ]; then
+        openbox >/dev/null 2>&1 &
+        wm_pid=$!
+        for _ in $(seq 50); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
+            sleep 0.1
+        done
+    fi
+    dir="$work/$wm"
+    mkdir -p "$dir"
+    printf 'wait 6s\n' >"$dir/s.txt"
+    (cd "$dir" && exec "$trog" --script s.txt --window-shot w.png 2>err.txt) &
+    game=$!
+    w=$(window_of "$game")
+    if [ -z "$w" ]; then
+        fail "$wm: no window: $(cat "$dir/err.txt")"
+        kill "$game" 2>/dev/null
+        [ -n "$wm_pid" ] && kill "$wm_pid"
+        stop_x
+        continue
+    fi
+
+    [ "$(xdotool getwindowname "$w")" = "Mr. TROG" ] ||
+        fail "$wm: the title is '$(xdotool getwindowname "$w")'"
+    xprop -id "$w" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "$wm: no 64x64 icon"
+    expect_geometry "$w" "at the start" "* 900x720"
+
+    xdotool key --window "$w" F11
+    expect_geometry "$w" "full screen" "0,0 1024x768"
+    sleep 0.3
+    xdotool key --window "$w" F12
+    wait_file "$dir/trog-1.png" 5 || fail "$wm: F12 saved no picture"
+    xdotool key --window "$w" F11
+    expect_geometry "$w" "after full screen" "* 900x720"
+    wait "$game" || fail "$wm: the run ended with status $?: $(cat "$dir/err.txt")"
+
+    # F12 in full screen: the 4:3 picture at scale 3 (720 lines) without the bars beside it.
+    if [ -f "$dir/trog-1.png" ]; then
+        [ "$(png_size "$dir/trog-1.png")" = 900x720 ] ||
+            fail "$wm: F12 saved a picture of $(png_size "$dir/trog-1.png")"
+        [ "$(stat -c %s "$dir/trog-1.png")" -lt 100000 ] || fail "$wm: F12's picture is not compressed"
+    fi
+    # The window drawn at its own size again after full screen.
+    [ "$(png_size "$dir/w.png")" = 900x720 ] || fail "$wm: the last picture was $(png_size "$dir/w.png")"
+
+    # Started full screen.
+    (cd "$dir" && exec "$trog" --script s.txt --fullscreen 2>err.txt) &
+    game=$!
+    w=$(window_of "$game")
+    expect_geometry "$w" "--fullscreen" "0,0 1024x768"
+    xdotool key --window "$w" F11
+    expect_geometry "$w" "after --fullscreen" "* 900x720"
+    wait "$game"
+
+    [ -n "$wm_pid" ] && kill "$wm_pid"
+    stop_x
+done
+
+# A scale larger than the 1024x768 screen: scale 3, said on one line.
+start_x
+printf 'wait 1s\n' >"$work/s1.txt"
+"$trog" --script "$work/s1.txt" --scale 9 --window-shot "$work/big.png" 2>"$work/err.txt"
+grep -v CRITICAL "$work/err.txt" | grep -q "^trog: the window at scale 9 is larger than the screen (1024x768); it opens at scale 3$" ||
+    fail "--scale 9: $(cat "$work/err.txt")"
+[ "$(png_size "$work/big.png")" = 900x720 ] || fail "--scale 9: a window of $(png_size "$work/big.png")"
+stop_x
+
+[ "$failures" = 0 ] || exit 1
+echo "window on the desktop: all passed"
