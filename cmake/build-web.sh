@@ -3,19 +3,20 @@
 # their title pictures taken by the native headless host (build/), the picker and one page a game.
 set -eu
 cd "$(dirname "$0")/.."
-./cmake/ensure-packages.sh cmake g++ make libsdl2-dev emscripten nodejs python3
-jobs=${JOBS:-$(nproc)}
+./cmake/ensure-packages.sh cmake g++ make libsdl2-dev libpng-dev emscripten nodejs python3
+jobs=${ARCADE_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 # Debian's emscripten runs its JavaScript tools on Debian's node, whose modules live here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+games=$(awk '!/^#/ && NF { print $1 }' games.txt)
 mkdir -p build
 log=build/web-build.log
 echo "building the native games (for the title pictures) and the pages, log in $log" >&2
 {
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF &&
-        cmake --build build -j "$jobs" --target trog boxhops rampartsmash &&
+        cmake --build build -j "$jobs" --target $games &&
         emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release &&
-        cmake --build build/web-build -j "$jobs" --target trog boxhops rampartsmash
+        cmake --build build/web-build -j "$jobs" --target $games
 } >"$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 rm -rf build/web
 node host/web/build-site.js build/web build/web-build/bin build/bin

@@ -13,6 +13,14 @@ if (!out || !wasmDir || !nativeDir) {
   process.exit(2);
 }
 const here = __dirname;
+// Every game of the project's list has its page.
+const listed = fs.readFileSync(path.join(here, '../../games.txt'), 'utf8').split('\n')
+                   .filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.split(/\s+/)[0]);
+const missing = listed.filter((n) => !kGames.some((g) => g.name === n));
+if (missing.length) {
+  console.error(`host/web/games.js has no page for: ${missing.join(', ')}`);
+  process.exit(1);
+}
 const html = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
                         .replace(/"/g, '&quot;');
 fs.mkdirSync(out, {recursive: true});

@@ -256,10 +256,24 @@ const Arcade = (() => {
     $('again').focus();
   }
 
-  function timeOfDay() {
-    const d = new Date();
-    const two = (n) => String(n).padStart(2, '0');
-    return `${two(d.getHours())}:${two(d.getMinutes())}:${two(d.getSeconds())}`;
+  // main(argc, argv) through ccall's asynchronous form: it resolves with main's status once the
+  // program has ended, however often it gave control back to the page meanwhile.
+  function runMain(args) {
+    const all = [game.name, ...args];
+    const argv = Module._malloc((all.length + 1) * 4);
+    all.forEach((a, i) => {
+      const size = Module.lengthBytesUTF8(a) + 1;
+      const p = Module._malloc(size);
+      Module.stringToUTF8(a, p, size);
+      Module.HEAPU32[(argv >> 2) + i] = p;
+    });
+    Module.HEAPU32[(argv >> 2) + all.length] = 0;
+    Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [all.length, argv],
+                                 {async: true}))
+        .then(end, (e) => {
+          errors.push(String(e));
+          end(1);
+        });
   }
 
   async function start() {
@@ -281,25 +295,22 @@ const Arcade = (() => {
       }
       scriptText = await response.text();
       args.push('--script', script);
-    } else {
-      args.push('--time', timeOfDay());  // a fresh game each visit
     }
     if (params.has('sound-log')) args.push('--sound-log', 'sound.log');
     window.Module = {
-      arguments: args,
       canvas,
       preRun: [() => {
         if (scriptText !== null) Module.FS.writeFile(script, scriptText);
       }],
       onRuntimeInitialized: () => {
         ready = true;
+        runMain(args);
       },
       print: (text) => console.log(text),
       printErr: (text) => {
         errors.push(text);
         console.warn(text);
       },
-      onExit: end,
     };
     const tag = document.createElement('script');
     tag.src = `${game.name}.js`;

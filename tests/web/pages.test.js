@@ -1,0 +1,208 @@
+// The games' pages in headless Chromium, driven by real input events: the title on the canvas, a
+// script played in the page and natively to the same picture and sound, keys on a US and a German
+// layout, sound, time standing still while the page is hidden, and a saved recording replayed.
+'use strict';
+const assert = require('node:assert');
+const fs = require('fs');
+const path = require('path');
+const {after, before, describe, test} = require('node:test');
+const h = require('./harness.js');
+
+const scripts = Object.fromEntries(['trog', 'boxhops', 'rampartsmash'].map(
+    (g) => [`${g}-replay.txt`, fs.readFileSync(path.join(__dirname, 'scripts', `${g}.txt`), 'utf8')]));
+
+let server;
+let context;
+before(async () => {
+  server = await h.serve(scripts);
+  context = await h.launch();
+});
+after(async () => {
+  await context.close();
+  await server.close();
+});
+
+// The German layout's keys for the letters that sit elsewhere than on a US keyboard.
+const kGerman = {y: 'KeyZ', z: 'KeyY'};
+async function typeGerman(page, text) {
+  const cdp = await page.context().newCDPSession(page);
+  for (const c of text) {
+    const code = c === '\n' ? 'Enter' : kGerman[c] || `Key${c.toUpperCase()}`;
+    const key = c === '\n' ? 'Enter' : c;
+    const typed = c === '\n' ? '\r' : c;
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyDown', key, code, text: typed});
+    await page.waitForTimeout(60);  // held as long as a finger holds it, not a check
+    await cdp.send('Input.dispatchKeyEvent', {type: 'keyUp', key, code});
+    await page.waitForTimeout(60);
+  }
+  await cdp.detach();
+}
+
+async function typeUs(page, text) {
+  for (const c of text) await page.keyboard.press(c === '\n' ? 'Enter' : c, {delay: 60});
+}
+
+// Where the paddle is: the centre of the lowest run of white pixels longer than the frame's sides
+// are wide and shorter than its bottom line; runs in the page.
+function paddleX() {
+  const s = document.getElementById('screen');
+  const d = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
+  for (let y = s.height - 1; y >= 0; y--) {
+    let run = 0;
+    for (let x = 0; x <= s.width; x++) {
+      const i = (y * s.width + x) * 4;
+      if (x < s.width && d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) {
+        run++;
+      } else {
+        if (run >= 12 && run <= s.width / 4) return x - run / 2;
+        run = 0;
+      }
+    }
+  }
+  return -1;
+}
+
+const kGames = [
+  {
+    name: 'trog',
+    title: 'PRESS ANY KEY TO CONTINUE',
+    // An answer typed: "no" on a US keyboard, "yes" on a German one, where Y is on the Z key.
+    keys: async (page, german) => {
+      await page.keyboard.press('Space');
+      await h.waitForText(page, 'Are you using a joystick (yes/no)?');
+      if (german) {
+        await typeGerman(page, 'yes\n');
+        await h.waitForText(page, 'Put the joystick in the center');
+      } else {
+        await typeUs(page, 'no\n');
+        await h.waitForText(page, 'and jump by using the F1 key.');
+      }
+    },
+  },
+  {
+    name: 'boxhops',
+    title: 'PRESS ANY KEY TO PLAY...',
+    // A hop down-left with Z: on a German keyboard the Z is where a US keyboard has Y.
+    keys: async (page, german) => {
+      await page.keyboard.press('Space');
+      await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+      await page.keyboard.press('Space');
+      await h.waitForText(page, 'SCORE  0 ');
+      if (german) await typeGerman(page, 'z');
+      else await typeUs(page, 'z');
+      await h.waitForText(page, 'SCORE  100');
+    },
+  },
+  {
+    name: 'rampartsmash',
+    title: 'Comments, etc.',
+    // Right arrow held acts as Ins: the paddle goes right. Arrows are at one place on every layout.
+    keys: async (page) => {
+      await typeUs(page, '1');
+      await h.waitForText(page, '3 - Master');
+      await typeUs(page, '1');
+      await h.waitForText(page, 'Press a key');
+      const before = await page.evaluate(paddleX);
+      assert.ok(before > 0, 'no paddle on the canvas');
+      await page.keyboard.down('ArrowRight');
+      await page.waitForFunction(`(${paddleX})() > ${before + 100}`, null, {timeout: h.kWait});
+      await page.keyboard.up('ArrowRight');
+    },
+  },
+];
+
+for (const g of kGames) {
+  describe(g.name, () => {
+    test('the page loads and the title picture shows on the canvas', async () => {
+      const page = await h.open(context, `${server.url}${g.name}.html`);
+      await h.waitForText(page, g.title);
+      const png = fs.readFileSync(path.join(h.site, `${g.name}-title.png`));
+      let differs = -1;
+      for (let i = 0; i < 100 && differs !== 0; i++) {
+        differs = await h.canvasDiffers(page, png);
+        if (differs !== 0) await page.waitForTimeout(100);
+      }
+      assert.strictEqual(differs, 0, 'pixels of the title picture that the canvas shows otherwise');
+      await page.close();
+    });
+
+    test('a script plays in the page as in the native headless host', async () => {
+      const script = `${g.name}-replay.txt`;
+      const nat = h.runNative(g.name, scripts[script], ['--sound-log', 'sound.log']);
+      assert.strictEqual(nat.status, 0, nat.stderr);
+      const page = await h.open(context, `${server.url}${g.name}.html?script=${script}&sound-log`);
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+      assert.match(await page.textContent('#ended-text'), /The game has ended\.$/);
+      const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+      assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+      assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                         'pixels of the final picture that differ');
+      await page.close();
+    });
+
+    for (const german of g.name === 'rampartsmash' ? [false] : [false, true]) {
+      test(`keys typed reach the game (${german ? 'German' : 'US'} layout)`, async () => {
+        const page = await h.open(context, `${server.url}${g.name}.html`);
+        await h.waitForText(page, g.title);
+        await page.click('#screen');
+        await g.keys(page, german);
+        await page.close();
+      });
+    }
+  });
+}
+
+describe('every game', () => {
+  test('sound is heard after a key that makes a note', async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.click('#screen');  // browsers let a page sound after a click or a key
+    await page.waitForFunction(() => Arcade.audioState() === 'running', null, {timeout: h.kWait});
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'SCORE  0 ');
+    assert.strictEqual(await page.evaluate(() => Arcade.audioLevel()), 0);
+    await page.keyboard.press('z');  // a hop sounds
+    await page.waitForFunction(() => Arcade.audioLevel() > 0.05, null, {timeout: h.kWait});
+    await page.close();
+  });
+
+  test('a hidden page stops the game\'s time and a shown one goes on', async () => {
+    const page = await h.open(context, `${server.url}trog.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+    // Another tab in front takes the focus (the driver otherwise lets every tab keep it).
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: false});
+    const other = await context.newPage();
+    await other.bringToFront();
+    await page.waitForFunction(() => !Arcade.active(), null, {timeout: h.kWait});
+    const stopped = await page.evaluate(() => Arcade.virtualMs());
+    // Half a second of the page's clock passes: the game's time must not move meanwhile.
+    await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));
+    assert.ok(await page.evaluate(() => Arcade.virtualMs()) - stopped < 20,
+              'the game\'s time went on while the page was hidden');
+    await page.bringToFront();
+    await page.waitForFunction((t) => Arcade.virtualMs() > t + 200, stopped, {timeout: h.kWait});
+    await other.close();
+    await page.close();
+  });
+
+  test('a saved recording replays in the native headless host with status 0', async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.click('#screen');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'SCORE  0 ');
+    await page.keyboard.press('z');
+    await h.waitForText(page, 'SCORE  100');
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save')]);
+    const recorded = fs.readFileSync(await download.path(), 'utf8');
+    // The replay reaches the same point of the game: the score of the hop.
+    const replay = h.runNative('boxhops', `${recorded}wait 1s\nexpect "SCORE  100"\n`);
+    assert.strictEqual(replay.status, 0, `${replay.stderr}\n${recorded}`);
+    await page.close();
+  });
+});
