@@ -50,6 +50,22 @@ int write_all(int fd, const char* bytes, std::size_t size, off_t offset = -1) {
     return 0;
 }
 
+// Where `name` leads: absolute, the links resolved, also a last link to a file not made yet (which
+// writing through it would make).
+std::filesystem::path resolved_path(const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(name, ec);
+    for (int links = 0; links < 40 && !ec; ++links) {  // 40: the system's own limit on a chain
+        p = fs::weakly_canonical(p, ec);
+        if (ec || !fs::is_symlink(fs::symlink_status(p, ec))) break;
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    return p.lexically_normal();
+}
+
 }  // namespace
 
 OutputFile::OutputFile(const std::string& path, std::string_view what) : path_(path), what_(what) {
@@ -130,7 +146,7 @@ void check_distinct(std::span<const RunFile> files) {
         bool exists = false;
         dev_t dev = 0;
         ino_t ino = 0;
-        std::filesystem::path path;  // with the links in its existing part resolved
+        std::filesystem::path path;  // resolved_path
     };
     std::vector<Identity> ids;
     for (const auto& f : files) {
@@ -140,9 +156,7 @@ void check_distinct(std::span<const RunFile> files) {
             id.exists = true, id.dev = st.st_dev, id.ino = st.st_ino;
             id.device = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
         }
-        std::error_code ec;
-        id.path = std::filesystem::weakly_canonical(f.path, ec);
-        if (ec) id.path = std::filesystem::absolute(f.path, ec).lexically_normal();
+        id.path = resolved_path(f.path);
         ids.push_back(std::move(id));
     }
     for (std::size_t i = 0; i < files.size(); ++i)

@@ -178,6 +178,10 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     fs::create_hard_link(file("a.png"), file("hard"));
     fs::create_symlink(file("a.png"), file("soft"));
     fs::create_directories(file("sub"));
+    fs::create_symlink(file("new"), file("dangling"));  // writing through it makes "new"
+    // Relative names are taken from the current folder.
+    const auto folder_before = fs::current_path();
+    fs::current_path(dir);
     const auto s = file("s.txt");
     const struct {
         std::vector<std::string> args;  // after --script s.txt
@@ -200,6 +204,12 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
         {{"--wav", file("new"), "--sound-log", file("sub/../new")},
          "wait 1s\n",
          "the --wav and the --sound-log are the same file"},
+        {{"--wav", "new", "--sound-log", file("new")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
+        {{"--wav", file("dangling"), "--sound-log", file("new")},
+         "wait 1s\n",
+         "the --wav and the --sound-log are the same file"},
         {{"--wav", "/dev/null", "--sound-log", "/dev/null"}, "wait 1s\n", ""},
         {{}, "shot " + file("x.png") + "\nwait 1s\nshot " + file("x.png") + "\n", ""},
     };
@@ -216,6 +226,7 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(read(s).size(), c.script.size()) << "the script is as it was: " << c.message;
         EXPECT_FALSE(fs::exists(file("new"))) << c.message;
     }
+    fs::current_path(folder_before);
 }
 
 TEST_F(Headless, SigintAndSigtermEndTheRunAtTheNextRetraceWithItsOutputsFinished) {
