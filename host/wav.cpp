@@ -25,8 +25,6 @@ std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 }
 
 constexpr double kWavAmplitude = 0.4;
-// The most samples a header can count: the RIFF size (36 + 2 a sample) must fit 32 bits.
-constexpr std::uint64_t kMaxWavSamples = 0x7FFFFFF0u;
 constexpr std::size_t kWriteSamples = 1 << 15;  // handed to the file in pieces of this size
 constexpr std::uint64_t kHoleSamples = 4096;    // a silence this long is skipped, not written
 
@@ -39,9 +37,9 @@ std::uint16_t pcm_sample(float s) {
 
 }  // namespace
 
-std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate) {
+std::vector<std::uint8_t> wav_header(std::uint64_t samples, int rate) {
     std::vector<std::uint8_t> h;
-    const std::uint32_t data = samples * 2;
+    const auto data = static_cast<std::uint32_t>(std::min(samples, kMaxWavSamples) * 2);
     tag(h, "RIFF");
     put(h, 36 + data, 4);
     tag(h, "WAVEfmt ");
@@ -86,24 +84,25 @@ void WavWriter::update_header() {
     }
     write_samples();
     in_header_ = written_;
-    out_.write_at(
-        0, wav_header(static_cast<std::uint32_t>(std::min<std::uint64_t>(written_, kMaxWavSamples)),
-                      kWavRate));
+    out_.write_at(0, wav_header(written_, kWavRate));
 }
 
 void WavWriter::write(const std::vector<SampleRun>& runs) {
     for (const SampleRun& r : runs) {
+        // Past what the header can count the file ends: no reader would find those samples.
+        const std::uint64_t count = std::min(r.count, kMaxWavSamples - written_);
+        if (count == 0) break;
         const std::uint16_t v = pcm_sample(r.value);
-        written_ += r.count;
+        written_ += count;
         if (v == 0) {
-            zeros_ += r.count;
+            zeros_ += count;
             continue;
         }
         if (zeros_ > 0) pass_zeros();
-        if (r.count == 1) {
+        if (count == 1) {
             samples_.push_back(v);
         } else {
-            samples_.insert(samples_.end(), r.count, v);
+            samples_.insert(samples_.end(), count, v);
         }
     }
     if (samples_.size() >= kWriteSamples) write_samples();

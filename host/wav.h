@@ -14,9 +14,12 @@
 namespace host {
 
 inline constexpr int kWavRate = 48'000;
+// The most samples a header can count: the RIFF size (36 + 2 a sample) must fit 32 bits. At 48 kHz
+// that is 12 h 25 min of sound.
+inline constexpr std::uint64_t kMaxWavSamples = (0xFFFF'FFFFu - 36) / 2;
 
-// The 44-byte header of a 16-bit mono PCM file with `samples` samples.
-std::vector<std::uint8_t> wav_header(std::uint32_t samples, int rate);
+// The 44-byte header of a 16-bit mono PCM file with `samples` samples (at most kMaxWavSamples).
+std::vector<std::uint8_t> wav_header(std::uint64_t samples, int rate);
 
 struct WavData {
     int rate = 0;
@@ -31,7 +34,7 @@ class WavWriter final : public SpeakerSink {
     // again (a pipe).
     explicit WavWriter(const std::string& path);
     // The header is brought up to date after every second of sound written, so that the file
-    // holds a valid WAV of what was heard, however the run ends.
+    // holds a valid WAV of what was heard, however the run ends; the file ends at kMaxWavSamples.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
 

@@ -1,5 +1,6 @@
 // Sound out of the speaker's timeline: the band-limited square wave, WAV files and the sound log.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -181,6 +182,30 @@ TEST(Wav, HeaderAndSamplesReadBack) {
     ASSERT_TRUE(w);
     EXPECT_EQ(w->rate, kRate);
     EXPECT_EQ(w->samples, (std::vector<std::int16_t>{1, 32767, -32768}));
+}
+
+TEST(Wav, ALongerRunEndsTheFileWhereItsHeaderStopsCounting) {
+    // 13 hours of silence: a sparse file, as long silences are left as holes.
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("host_sound_long_" + std::to_string(::getpid()) + ".wav");
+    {
+        host::WavWriter wav(path.string());
+        wav.play({}, 13ull * 3600 * pc::kTimerHz);
+        wav.finish(13ull * 3600 * pc::kTimerHz + 1);
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::uint8_t> head(44);
+    in.read(reinterpret_cast<char*>(head.data()), 44);
+    auto le32 = [&](std::size_t at) {
+        return std::uint32_t{head[at]} | std::uint32_t{head[at + 1]} << 8 |
+               std::uint32_t{head[at + 2]} << 16 | std::uint32_t{head[at + 3]} << 24;
+    };
+    const std::uint64_t size = std::filesystem::file_size(path);
+    std::filesystem::remove(path);
+    EXPECT_EQ(le32(40), 2 * host::kMaxWavSamples);
+    EXPECT_EQ(size, 44 + std::uint64_t{le32(40)});
+    EXPECT_EQ(std::uint64_t{le32(4)}, size - 8);
+    EXPECT_EQ(host::wav_header(UINT64_MAX, kRate), host::wav_header(host::kMaxWavSamples, kRate));
 }
 
 TEST(SoundLog, LinesGiveMillisecondsAndHertz) {
