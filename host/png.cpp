@@ -80,6 +80,9 @@ std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::
         return std::nullopt;
     }
     g.image.format = PNG_FORMAT_RGB;
+    // Pictures are compared by their stored colours: a 16-bit file that names no gamma holds them
+    // as 8-bit ones do, not as linear light (libpng's assumption otherwise).
+    g.image.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
     std::vector<std::uint8_t> rgb(PNG_IMAGE_SIZE(g.image), 0);  // alpha is laid over this black
     if (!png_image_finish_read(&g.image, nullptr, rgb.data(), 0, nullptr)) {
         error = std::string("a damaged PNG file: ") + g.image.message;

@@ -49,6 +49,40 @@ std::vector<std::uint8_t> saved_as(const pc::Picture& p, png_uint_32 format) {
     return out;
 }
 
+// The picture as RGB through libpng's row interface, which the whole-image one cannot write:
+// 16 bits a sample with no gamma named (each 8-bit value v as v * 257), or interlaced.
+std::vector<std::uint8_t> saved_rows(const pc::Picture& p, int bit_depth, int interlace) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    std::vector<std::uint8_t> out;
+    png_set_write_fn(
+        png, &out,
+        [](png_structp w, png_bytep data, png_size_t n) {
+            auto& o = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(w));
+            o.insert(o.end(), data, data + n);
+        },
+        nullptr);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(p.width), static_cast<png_uint_32>(p.height),
+                 bit_depth, PNG_COLOR_TYPE_RGB, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 9);
+    std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(p.height));
+    std::vector<png_bytep> row_pointers;
+    for (int y = 0; y < p.height; ++y) {
+        auto& row = rows[static_cast<std::size_t>(y)];
+        for (int x = 0; x < p.width; ++x)
+            for (int shift : {16, 8, 0}) {
+                const auto v = static_cast<std::uint8_t>(p.at(x, y) >> shift);
+                row.insert(row.end(), bit_depth == 16 ? 2 : 1, v);
+            }
+        row_pointers.push_back(row.data());
+    }
+    png_set_rows(png, info, row_pointers.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
 void set32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
@@ -75,16 +109,22 @@ TEST(Png, PicturesOtherToolsSavedReadAsTheSamePixels) {
         const pc::Picture& picture;
         png_uint_32 format;
         const char* what;
+        int row_bits = 0;  // not 0: written RGB row by row, with these bits a sample
+        int interlace = PNG_INTERLACE_NONE;
     } cases[] = {
         {grey, PNG_FORMAT_GRAY, "grey"},
         {grey, PNG_FORMAT_GA, "grey with alpha"},
         {picture(64, 40, 300), PNG_FORMAT_RGB, "RGB"},
         {picture(64, 40, 300), PNG_FORMAT_RGBA, "RGB with alpha"},
         {picture(64, 40, 5), PNG_FORMAT_BGR, "BGR order"},
+        {picture(64, 40, 300), PNG_FORMAT_RGB, "16 bits a sample", 16},
+        {picture(64, 40, 300), PNG_FORMAT_RGB, "interlaced", 8, PNG_INTERLACE_ADAM7},
     };
     for (const auto& c : cases) {
         std::string error;
-        auto back = host::decode_png(saved_as(c.picture, c.format), error);
+        const auto bytes = c.row_bits ? saved_rows(c.picture, c.row_bits, c.interlace)
+                                      : saved_as(c.picture, c.format);
+        auto back = host::decode_png(bytes, error);
         ASSERT_TRUE(back) << c.what << ": " << error;
         EXPECT_TRUE(back->pixels == c.picture.pixels) << c.what;
     }
