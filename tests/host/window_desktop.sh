@@ -37,6 +37,7 @@ for wm in none openbox; do
             xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window && break
             sleep 0.1
         done
+        sleep 1  # openbox names itself before it is ready to take windows
     fi
     dir="$work/$wm"
     mkdir -p "$dir"
