@@ -17,7 +17,9 @@ const Arcade = (() => {
   let ready = false;  // the game's runtime takes calls
   let ended = false;
   let presents = 0;
-  let lastPresent = 0;
+  let firstPresent = 0;  // on the page's clock, from the start of its loading
+  let keyTimes = [];     // of the keys since the last picture
+  const latencies = [];  // from a key to the next picture, milliseconds
   const errors = [];
 
   // --- the picture -------------------------------------------------------------------------------
@@ -43,8 +45,10 @@ const Arcade = (() => {
     }
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
-    presents++;
-    lastPresent = performance.now();
+    const now = performance.now();
+    if (presents++ === 0) firstPresent = now;
+    keyTimes.forEach((t) => latencies.push(now - t));
+    keyTimes = [];
   }
 
   // --- time --------------------------------------------------------------------------------------
@@ -91,33 +95,66 @@ const Arcade = (() => {
 
   // --- sound -------------------------------------------------------------------------------------
 
+  // The audio context is made at the first click or key (before it, a browser would not let it
+  // sound) and suspended after a while of silence: a running one costs the browser a few per cent
+  // of a core even when it plays nothing.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
+  const kRestAfter = 0.75;  // seconds of silence
   let audio = null;
   let gain = null;
   let analyser = null;
   let next = 0;
   let peak = 0;  // the loudest sample heard since the last audioLevel()
+  let rate = 0;  // the context's sample rate, known before the context exists
+  let resting = null;
   if (AudioContextClass) {
     try {
-      audio = new AudioContextClass();
+      const probe = new AudioContextClass();  // suspended: it tells the rate and is closed
+      rate = probe.sampleRate;
+      probe.close();
+    } catch (e) {
+      rate = 0;
+    }
+  }
+  if (!rate) $('no-sound').hidden = false;
+  function makeAudio() {
+    if (audio || !rate) return;
+    try {
+      audio = new AudioContextClass({sampleRate: rate});
       gain = audio.createGain();
       analyser = audio.createAnalyser();
       gain.connect(analyser);
       analyser.connect(audio.destination);
+      volume();
     } catch (e) {
       audio = null;
+      rate = 0;
+      $('no-sound').hidden = false;
     }
   }
-  if (!audio) $('no-sound').hidden = false;
-
+  function rest() {
+    if (resting) clearTimeout(resting);
+    resting = setTimeout(() => {
+      resting = null;
+      if (audio && audio.state === 'running') audio.suspend();
+    }, (Math.max(0, next - audio.currentTime) + kRestAfter) * 1000);
+  }
   function volume() {
     if (gain) gain.gain.value = $('mute').checked ? 0 : $('volume').value / 100;
   }
-  function startSound() {  // browsers start sound only after a click or a key
-    if (audio && audio.state !== 'running') audio.resume();
+  let allowed = false;  // a click or key came: the page may sound
+  function startSound() {
+    allowed = true;
+    makeAudio();
+    if (audio && audio.state !== 'running') audio.resume().then(rest);
   }
   function sound(ptr, count) {
-    if (!audio || audio.state !== 'running' || count === 0) return;
+    if (!audio || !allowed || count === 0) return;
+    if (audio.state !== 'running') {
+      audio.resume();  // after a rest: this piece is heard late or not at all, the next in time
+      return;
+    }
+    rest();
     const now = audio.currentTime;
     if (next < now + 0.002) next = now + kLead;  // ran dry: start a little ahead again
     if (next > now + kMaxAhead) return;
@@ -170,6 +207,7 @@ const Arcade = (() => {
     e.preventDefault();
     startSound();
     if (down && e.repeat) return;  // the machine repeats held keys itself
+    if (down) keyTimes.push(e.timeStamp);
     withStrings([e.code], (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0));
     wake();
   }
@@ -224,7 +262,14 @@ const Arcade = (() => {
     $('touch').hidden = !touchscreen;
   }
 
+  // Asked at every retrace, so only once the page has seen a gamepad: asking starts the browser's
+  // polling of the devices.
+  let gamepads = false;
+  window.addEventListener('gamepadconnected', () => {
+    gamepads = true;
+  });
   function gamepad() {  // x | y << 8 | button << 16, or -1 without a gamepad
+    if (!gamepads) return -1;
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
     const pad = [...pads].find((p) => p && p.connected);
     if (!pad || pad.axes.length < 2) return -1;
@@ -355,7 +400,7 @@ const Arcade = (() => {
     wait,
     active,
     untilActive,
-    sampleRate: () => (audio ? audio.sampleRate : 0),
+    sampleRate: () => rate,
     sound,
     gamepad,
     // For tests and measurements: what the game shows, its time, how loud it is.
@@ -364,7 +409,8 @@ const Arcade = (() => {
     audioLevel,
     audioState: () => (audio ? audio.state : 'none'),
     presents: () => presents,
-    lastPresent: () => lastPresent,
+    firstPresent: () => firstPresent,
+    latencies: () => latencies,
     ended: () => ended,
     readFile: (name) => Module.FS.readFile(name),
   };

@@ -55,6 +55,7 @@ function launch() {
     executablePath: process.env.CHROMIUM || '/usr/bin/chromium', args, headless: true,
     acceptDownloads: true, viewport: {width: 1000, height: 760},
   }).then((context) => {
+    context.profileDir = profile;  // names the browser's processes
     const close = context.close.bind(context);
     context.close = async () => {
       await close();

@@ -1,0 +1,99 @@
+// The pages in headless Chromium, as a player feels them: the share of a core the browser's
+// processes take at each game's first prompt and in scripted play, load to the picker and to each
+// game's first picture, and key press to changed canvas. Each line says whether its target is met.
+'use strict';
+const fs = require('fs');
+const h = require('../tests/web/harness.js');
+
+const kPlay = {
+  trog: 'time 12:00:00\nwaitfor "Are you using a joystick (yes/no)?" 30s\ntype no\\n\n' +
+      'waitfor "and jump by using the F1 key." 5s\ntype 3\\n\nmonkey Left,Right,Up,Down,F1 40s 5\n',
+  boxhops: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\n' +
+      'waitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\nmonkey U,I,Z,X 40s 3\n',
+  rampartsmash: 'time 12:00:00\nwaitfor "Comments, etc."\npress 1\nwaitfor "3 - Master"\npress 1\n' +
+      'waitfor "Press a key"\nmonkey Ins,CapsLock,X 40s 2\n',
+};
+const kPrompt = {trog: 'PRESS ANY KEY TO CONTINUE', boxhops: 'PRESS ANY KEY TO PLAY...',
+  rampartsmash: 'Comments, etc.'};
+
+// utime + stime, in clock ticks, of every process of this browser (they name its profile).
+function browserTicks(profile) {
+  let ticks = 0;
+  for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
+    try {
+      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      ticks += Number(fields[11]) + Number(fields[12]);
+    } catch (e) {
+      // the process has ended meanwhile
+    }
+  }
+  return ticks;
+}
+const kTicksPerSecond = 100;
+async function coreShare(profile, seconds) {
+  const a = browserTicks(profile);
+  const start = Date.now();
+  await new Promise((r) => setTimeout(r, seconds * 1000));
+  return (browserTicks(profile) - a) / kTicksPerSecond / ((Date.now() - start) / 1000) * 100;
+}
+
+const line = (what, value, target, met) =>
+  console.log(`  ${what}: ${value} (target: ${target}): ${met ? 'met' : 'not met'}`);
+const p99 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.99))];
+
+(async () => {
+  const scripts = Object.fromEntries(Object.entries(kPlay).map(([g, s]) => [`bench-${g}.txt`, s]));
+  const server = await h.serve(scripts);
+  const context = await h.launch();
+  const profile = context.profileDir;
+
+  const picker = await context.newPage();
+  await picker.goto(server.url);
+  const pickerMs = await picker.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+  line('picker page loaded', `${pickerMs.toFixed(0)} ms`, 'under 1000 ms', pickerMs < 1000);
+  await picker.close();
+
+  for (const game of Object.keys(kPlay)) {
+    const page = await h.open(context, `${server.url}${game}.html`);
+    await page.waitForFunction(() => Arcade.presents() > 0, null, {timeout: h.kWait});
+    const first = await page.evaluate(() => Arcade.firstPresent());
+    line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
+    await h.waitForText(page, kPrompt[game]);
+    const title = await page.evaluate(() => performance.now());
+    console.log(`  ${game}: load to the title screen complete: ${title.toFixed(0)} ms (the game draws it)`);
+    await page.mouse.click(5, 5);  // a player's click: the page's sound runs from here on
+    await page.waitForTimeout(2000);  // settled at the prompt
+    const idle = await coreShare(profile, 5);
+    line(`${game}: browser at the first prompt`, `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
+    await page.close();
+
+    const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
+    await play.mouse.click(5, 5);
+    await play.waitForTimeout(8000);  // into the play
+    const busy = await coreShare(profile, 10);
+    line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
+    await play.close();
+  }
+
+  // Key to picture: a letter typed at the climbing game's question and taken back, 40 times.
+  const page = await h.open(context, `${server.url}trog.html`);
+  await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+  await page.keyboard.press('Space');
+  await h.waitForText(page, 'Are you using a joystick (yes/no)?');
+  for (let i = 0; i < 40; i++) {
+    const before = await page.evaluate(() => Arcade.latencies().length);
+    await page.keyboard.press(i % 2 ? 'Backspace' : 'n');
+    await page.waitForFunction((n) => Arcade.latencies().length > n, before, {timeout: h.kWait});
+    await page.waitForTimeout(150 + (i * 37) % 200);  // presses at no fixed phase of the frames
+  }
+  const lat = await page.evaluate(() => Arcade.latencies());
+  line('key press to changed canvas, p99', `${p99(lat).toFixed(1)} ms over ${lat.length} presses`,
+       'at most 25 ms', p99(lat) <= 25);
+  await context.close();
+  await server.close();
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
