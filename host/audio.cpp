@@ -7,6 +7,8 @@
 #include <chrono>
 #include <iostream>
 
+#include "host/pacing.h"
+
 namespace host {
 
 namespace {
@@ -37,7 +39,8 @@ std::unique_ptr<AudioOut> AudioOut::open(int volume, std::string_view program) {
 AudioOut::AudioOut(int rate, int volume, std::string_view program)
     : program_(program),
       rate_(rate),
-      max_queued_(static_cast<std::size_t>(rate) * 30 / 1000),
+      max_queued_(static_cast<std::size_t>(rate) *
+                  static_cast<std::size_t>(30 + kAnswerLead.count()) / 1000),
       wave_(rate, kFullVolume * volume / 100.0) {}
 
 AudioOut::~AudioOut() {
@@ -77,7 +80,8 @@ void AudioOut::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now)
 
 void AudioOut::queue_rendered() {
     queue_.insert(queue_.end(), rendered_.begin(), rendered_.end());
-    // Never more than about 30 ms behind the picture: what is older is dropped.
+    // Never more than about 30 ms behind the picture (and the frames the host may run ahead to
+    // answer a key): what is older is dropped.
     if (queue_.size() > max_queued_)
         queue_.erase(queue_.begin(), queue_.end() - static_cast<std::ptrdiff_t>(max_queued_));
 }

@@ -42,7 +42,7 @@ class AudioOut final : public SpeakerSink {
     std::string program_;
     unsigned device_ = 0;
     int rate_;
-    std::size_t max_queued_;  // samples: about 30 ms
+    std::size_t max_queued_;  // samples: about 30 ms, and the host's lead when answering a key
     SquareWave wave_;
     std::vector<float> rendered_;
     std::uint64_t last_audible_ = 0;  // index of the sample after the last one not silent

@@ -27,15 +27,22 @@ inline constexpr auto kMaxLag = std::chrono::milliseconds(100);
 // it about 12 times a second, not 60. A change after such a wait shows at most this late.
 inline constexpr auto kIdleSlack = std::chrono::milliseconds(80);
 
+// After input the host may run this far ahead of real time, so that the game's answer to a key
+// shows at once instead of at the next retrace's real time.
+inline constexpr auto kAnswerLead = std::chrono::milliseconds(34);
+
 class Pacer {
   public:
     explicit Pacer(RealClock& clock) : clock_(clock) {}
 
-    // At the retrace at virtual time `now`: waits until its real time. When `quiet` (nothing new
-    // to show, nothing sounding, no input at the last retrace), waits for input instead, up to
-    // kIdleSlack past that time. The first retrace, and the first after restart(), sets the
-    // real time that virtual time follows from.
-    void follow(std::uint64_t now, bool quiet);
+    // At the retrace at virtual time `now`: waits until its real time, or until input comes
+    // first (its retrace then comes at once). When `quiet` (nothing new to show, nothing
+    // sounding, no input at the last retrace), waits up to kIdleSlack past that time instead.
+    // When `answering` (input came at the last retrace), does not wait while no more than
+    // kAnswerLead ahead, so the frame in which the game answered the input shows now; further
+    // ahead it sleeps to the retrace's time, which no input cuts short. The first
+    // retrace, and the first after restart(), sets the real time that virtual time follows from.
+    void follow(std::uint64_t now, bool quiet, bool answering = false);
     // Virtual time stood still (no focus): real time is followed again from the next retrace.
     void restart() { anchored_ = false; }
 

@@ -34,7 +34,7 @@ RealTimeHost::RealTimeHost(Session& session, const ProgramInfo& info, Recorder* 
     : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
 
 void RealTimeHost::on_retrace(pc::Machine& m) {
-    pacer_.follow(m.now(), quiet(m));
+    pacer_.follow(m.now(), quiet(m), input_came_);
     input_came_ = false;
     present(m);
     input_came_ = poll_events(m);

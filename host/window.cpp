@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string_view>
 
 #include "host/audio.h"
@@ -162,7 +164,8 @@ class WindowHost final : public RealTimeHost {
     explicit WindowHost(const HostSetup& s)
         : RealTimeHost(s.session, s.info, s.recorder),
           info_(s.info),
-          window_shot_(s.options.window_shot) {
+          window_shot_(s.options.window_shot),
+          stats_(s.options.stats) {
         const Options& o = s.options;
         const ProgramInfo& info = s.info;
         Session& session = s.session;
@@ -205,6 +208,12 @@ class WindowHost final : public RealTimeHost {
 
     void finish(pc::Machine&) override {
         if (!window_shot_.empty() && !frame_.pixels.empty()) write_png(window_shot_, frame_);
+        // On the system's monotonic clock, so that whoever started the program can tell how
+        // long the first picture took.
+        if (stats_ && first_shown_)
+            std::fprintf(stderr, "first picture shown at %.3f ms of the monotonic clock\n",
+                         std::chrono::duration<double, std::milli>(first_shown_->time_since_epoch())
+                             .count());
     }
 
   private:
@@ -266,6 +275,7 @@ class WindowHost final : public RealTimeHost {
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
         SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
+        if (!first_shown_) first_shown_ = std::chrono::steady_clock::now();
         return true;
     }
 
@@ -429,6 +439,8 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
     std::unique_ptr<AudioOut> audio_;
     pc::Picture frame_;  // what the window shows, window-sized
+    bool stats_;
+    std::optional<std::chrono::steady_clock::time_point> first_shown_;
     DisplayState display_state_ = DisplayState::kUp;
     bool fullscreen_ = false;
     bool start_fullscreen_ = false;  // --fullscreen, at the first events

@@ -3,12 +3,12 @@
 
 #include <dlfcn.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "host/errors.h"
+#include "host/real_time_host.h"
 
 namespace host {
 
@@ -47,14 +47,6 @@ const WindowModule& window_module() {
     }
     fail_usage(std::string("cannot load the window host ") + kWindowModuleFile + " (" +
                (reasons.empty() ? "not found" : reasons) + "); run with --headless");
-}
-
-// Local time of day: every launch deals a fresh game.
-std::uint32_t local_time_of_day() {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    if (!localtime_r(&t, &local)) return 0;
-    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
 }  // namespace

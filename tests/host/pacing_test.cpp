@@ -1,5 +1,5 @@
-// Pacing on a fake clock: sleeps to each retrace's real time, waits for input while quiet, and
-// gives up catching up past 100 ms.
+// Pacing on a fake clock: waits for each retrace's real time (or input), longer while quiet,
+// answers input without waiting, and gives up catching up past 100 ms.
 #include "host/pacing.h"
 
 #include <gtest/gtest.h>
@@ -35,31 +35,38 @@ Time::duration frames(int n) {
         std::chrono::duration<double>(pc::seconds_from_clocks(n * kFrame)));
 }
 
-TEST(Pacing, FollowsRealTimeBySleepingOrWaitingForInput) {
+TEST(Pacing, FollowsRealTimeByWaitingForInputAndAnswersInputAtOnce) {
     const auto at = [](Time::duration d) { return FakeClock::at(1s + d); };
     const struct {
         const char* what;
         std::chrono::milliseconds work;  // real time the frame's work took before the retrace
         int frame;                       // the retrace, in frames since the first
         bool quiet;
+        bool answering;
         std::string calls;
     } steps[] = {
-        {"the first retrace only anchors", 0ms, 0, false, ""},
-        {"ahead of real time: sleeps to the retrace", 1ms, 1, false, "sleep" + at(frames(1))},
-        {"quiet: waits for input up to 80 ms past it", 0ms, 2, true,
+        {"the first retrace only anchors", 0ms, 0, false, false, ""},
+        {"ahead of real time: waits for input up to the retrace", 1ms, 1, false, false,
+         "wait" + at(frames(1))},
+        {"quiet: waits for input up to 80 ms past it", 0ms, 2, true, false,
          "rest wait" + at(frames(2) + 80ms)},
-        {"behind after that wait: runs at once", 0ms, 3, true, ""},
-        {"up to 100 ms behind: still catches up", 40ms, 4, false, ""},
-        {"and runs on at once", 0ms, 5, false, ""},
-        {"more than 100 ms behind: starts again from now", 200ms, 6, false, ""},
-        {"and follows from there", 0ms, 7, false, "sleep" + at(frames(2) + 320ms + frames(1))},
+        {"behind after that wait: runs at once", 0ms, 3, true, false, ""},
+        {"up to 100 ms behind: still catches up", 40ms, 4, false, false, ""},
+        {"and runs on at once", 0ms, 5, false, false, ""},
+        {"more than 100 ms behind: starts again from now", 200ms, 6, false, false, ""},
+        {"and follows from there", 0ms, 7, false, false,
+         "wait" + at(frames(2) + 320ms + frames(1))},
+        {"input came: the answer's frame runs at once, a frame ahead", 0ms, 8, false, true, ""},
+        {"and the next, two frames ahead", 0ms, 9, false, true, ""},
+        {"but not further than 34 ms ahead, and sleeps, so input cannot cut it short", 0ms, 10,
+         false, true, "sleep" + at(frames(2) + 320ms + frames(4))},
     };
     FakeClock clock;
     host::Pacer pacer(clock);
     for (const auto& s : steps) {
         clock.calls.clear();
         clock.now_ += s.work;
-        pacer.follow(static_cast<std::uint64_t>(s.frame) * kFrame, s.quiet);
+        pacer.follow(static_cast<std::uint64_t>(s.frame) * kFrame, s.quiet, s.answering);
         EXPECT_EQ(clock.calls, s.calls) << s.what;
     }
 }
@@ -74,7 +81,7 @@ TEST(Pacing, RestartFollowsRealTimeFromTheNextRetrace) {
     EXPECT_EQ(clock.calls, "");
     const auto anchored = clock.now_ - Time{};
     pacer.follow(2 * kFrame, false);
-    EXPECT_EQ(clock.calls, "sleep" + FakeClock::at(anchored + frames(1)));
+    EXPECT_EQ(clock.calls, "wait" + FakeClock::at(anchored + frames(1)));
 }
 
 }  // namespace
