@@ -49,6 +49,12 @@ const p99 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.f
   const context = await h.launch();
   const profile = context.profileDir;
 
+  for (const game of Object.keys(kPlay)) {
+    const bytes = ['js', 'wasm'].map((e) => fs.statSync(`${h.site}/${game}.${e}`).size)
+                      .reduce((a, b) => a + b);
+    line(`${game}: code and data`, `${(bytes / 1e6).toFixed(2)} MB`, 'at most 1.5 MB', bytes <= 1.5e6);
+  }
+
   const picker = await context.newPage();
   await picker.goto(server.url);
   const pickerMs = await picker.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
