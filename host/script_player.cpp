@@ -241,13 +241,16 @@ void ScriptPlayer::program_ended(int status) const {
 std::vector<RunFile> ScriptPlayer::files_written() const {
     std::vector<RunFile> files;
     for (const auto& c : script_.commands) {
-        if (c.op != Op::Shot && !(c.op == Op::Compare && update_golden_)) continue;
+        if (c.op != Op::Shot && c.op != Op::Compare) continue;
+        // A compare that fails writes the picture it saw beside the golden one.
+        const bool shown = c.op == Op::Compare && !update_golden_;
+        const auto path = shown ? actual_path(c.text) : c.text;
         // A script may write one picture file again and again: each time whole.
         if (std::any_of(files.begin(), files.end(),
-                        [&](const RunFile& f) { return f.path == c.text; }))
+                        [&](const RunFile& f) { return f.path == path; }))
             continue;
-        files.push_back({c.text, std::string(c.op == Op::Shot ? "shot" : "compare") + " on line " +
-                                     std::to_string(c.line)});
+        files.push_back({path, std::string(c.op == Op::Shot ? "shot" : "compare") + " on line " +
+                                   std::to_string(c.line) + (shown ? " (its picture shown)" : "")});
     }
     return files;
 }

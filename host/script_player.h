@@ -35,7 +35,8 @@ class ScriptPlayer {
     void program_ended(int status) const;
     // "file:line" of the command the script is at, for messages.
     std::string where() const;
-    // The pictures the script writes (shot, and compare with --update-golden), each file once.
+    // The pictures the script writes (shot; compare: the golden with --update-golden, else the
+    // picture shown when it fails), each file once.
     std::vector<RunFile> files_written() const;
 
   private:

@@ -178,7 +178,8 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     fs::create_hard_link(file("a.png"), file("hard"));
     fs::create_symlink(file("a.png"), file("soft"));
     fs::create_directories(file("sub"));
-    fs::create_symlink(file("new"), file("dangling"));  // writing through it makes "new"
+    fs::create_symlink(file("new"), file("dangling"));       // writing through it makes "new"
+    host::write_png(file("b.png"), pc::Picture{1, 1, {0}});  // a golden picture to compare with
     // Relative names are taken from the current folder.
     const auto folder_before = fs::current_path();
     fs::current_path(dir);
@@ -201,6 +202,9 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
          "shot " + file("a.png") + "\n",
          "the --sound-log and the shot on line 1 are the same file"},
         {{"--sound-log", s}, "wait 1s\n", "the --script and the --sound-log are the same file"},
+        {{"--wav", file("b.actual.png")},
+         "compare " + file("b.png") + "\n",
+         "the --wav and the compare on line 1 (its picture shown) are the same file"},
         {{"--wav", file("new"), "--sound-log", file("sub/../new")},
          "wait 1s\n",
          "the --wav and the --sound-log are the same file"},
