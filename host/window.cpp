@@ -150,6 +150,9 @@ void set_icon(SDL_Window* window, const ProgramInfo& info, const Program* progra
     } catch (const RunEnd& e) {
         std::cerr << info.name << ": no window icon: " << e.message << '\n';
         return;
+    } catch (const std::exception& e) {
+        std::cerr << info.name << ": no window icon: " << e.what() << '\n';
+        return;
     }
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
         icon.pixels.data(), icon.width, icon.height, 32,

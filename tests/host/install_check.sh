@@ -1,10 +1,12 @@
 #!/bin/sh
 # Installs the build ($1) into a scratch folder as `cmake --install` does and checks what a desktop
-# needs of each game ($2...): the program, a valid desktop entry, icons of every size, a manual page
-# that renders without warnings, the README and the licence.
+# needs of each game ($3...): the program, a valid desktop entry, icons of every size, a manual page
+# that renders without warnings, the README and the licence; with $2 = window, the window host's
+# module where the programs look for it.
 set -u
 build=$1
-shift
+window=$2
+shift 2
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
@@ -39,6 +41,9 @@ for game in "$@"; do
         man -l "$page" 2>/dev/null | grep -q -- "--headless" || fail "$game.6 lists no options"
     fi
 done
+if [ "$window" = window ] && [ ! -f "$prefix/lib/arcade/libarcade_window.so" ]; then
+    fail "no window module in lib/arcade"
+fi
 for doc in README.md LICENSE; do
     [ -f "$prefix/share/doc/arcade/$doc" ] || fail "no $doc in share/doc/arcade"
 done
