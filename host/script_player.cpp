@@ -95,6 +95,21 @@ void ScriptPlayer::queue_monkey(std::uint64_t now) {
     }
 }
 
+void ScriptPlayer::queue_typing(std::uint64_t now) {
+    const auto hold = pc::clocks_from_ms(kPressHoldMs);
+    while (typing_ && typing_->time <= now) {
+        auto& t = *typing_;
+        const auto& text = script_.commands[t.command].text;
+        auto k = key_for_char(text[t.next]);  // the parser let through only typable characters
+        if (k->shift) queue(t.time, true, pc::Scan::LShift);
+        queue(t.time, true, k->scan);
+        queue(t.time + hold, false, k->scan);
+        if (k->shift) queue(t.time + hold, false, pc::Scan::LShift);
+        t.time += 2 * hold;
+        if (++t.next == text.size()) typing_.reset();
+    }
+}
+
 void ScriptPlayer::fail(const Command& c, const std::string& what) const {
     fail_check(script_.file + ":" + std::to_string(c.line) + ": " + what);
 }
@@ -152,14 +167,8 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
             queue(due_, c.op == Op::Down, c.keys[0]);
             return true;
         case Op::Type:
-            for (char ch : c.text) {
-                auto k = key_for_char(ch);  // the parser let through only typable characters
-                if (k->shift) queue(due_, true, pc::Scan::LShift);
-                queue(due_, true, k->scan);
-                queue(due_ + hold, false, k->scan);
-                if (k->shift) queue(due_ + hold, false, pc::Scan::LShift);
-                due_ += 2 * hold;
-            }
+            typing_ = Typing{next_, 0, due_};
+            due_ = later(due_, 2 * hold * c.text.size());
             return true;
         case Op::WaitFor: {
             if (!started_) started_ = due_;
@@ -214,6 +223,7 @@ void ScriptPlayer::on_retrace(pc::Machine& m) {
     const auto now = m.now();
     for (;;) {
         queue_monkey(now);
+        queue_typing(now);
         std::size_t applied = 0;
         while (applied < queue_.size() && queue_[applied].time <= now) {
             const auto& e = queue_[applied++];

@@ -29,7 +29,8 @@ class ScriptPlayer {
     // Every command has run, every key event of it has been applied and the time the last
     // commands moved the script to (a trailing wait, a press's release) has passed by `now`.
     bool done(std::uint64_t now) const {
-        return next_ == script_.commands.size() && queue_.empty() && !monkey_ && now >= due_;
+        return next_ == script_.commands.size() && queue_.empty() && !monkey_ && !typing_ &&
+               now >= due_;
     }
     // The program ended by itself with `status`: fails (status 3) when a check was still to come.
     void program_ended(int status) const;
@@ -53,7 +54,14 @@ class ScriptPlayer {
         std::uint64_t end;    // when the keys still held are released
         std::vector<pc::Scan> held;
     };
+    // A type command's presses, made as the script plays: a long text costs no memory.
+    struct Typing {
+        std::size_t command;  // whose text it types
+        std::size_t next;     // the character to press next
+        std::uint64_t time;   // when it goes down
+    };
     void queue(std::uint64_t time, bool down, pc::Scan scan);
+    void queue_typing(std::uint64_t now);  // the presses of the text due by `now`
     void start_monkey(const Command& c);
     void queue_monkey(std::uint64_t now);        // the monkey's events due by `now`
     bool run(const Command& c, pc::Machine& m);  // false: the command waits for a later retrace
@@ -70,6 +78,7 @@ class ScriptPlayer {
     std::optional<std::uint64_t> started_;  // when a waiting command began
     std::vector<KeyEvent> queue_;           // in time order
     std::optional<Monkey> monkey_;          // the monkey playing, if one is
+    std::optional<Typing> typing_;          // the text being typed, if one is
     ScreenReader reader_;                   // the screen text, read again where it changed
 };
 

@@ -1,5 +1,6 @@
 // Whole runs of the demo program under the headless host: statuses, messages and output files.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -330,21 +331,34 @@ TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
     }
 }
 
-TEST_F(Headless, AMonkeysKeysAreMadeAsItPlays) {
-    // One of 300,000 years starts at once and presses keys, then --max-time ends it.
-    int keys = 0;
-    auto count_keys = [&](pc::Machine& m) {
-        for (;;) {
-            m.idle();
-            while (m.keyboard.key_available()) m.keyboard.read_key(), ++keys;
-        }
+TEST_F(Headless, MonkeysAndTypedTextAreMadeIntoKeysAsTheyPlay) {
+    // A monkey of 300,000 years and a text of 2 million characters start at once and press keys,
+    // made as they play (made at once, the text's would take 64 MB); --max-time ends them.
+    const auto heap = [] {
+        const auto i = ::mallinfo2();
+        return i.uordblks + i.hblkhd;  // in the heap and in blocks of their own
     };
-    const auto r =
-        run({"--script", script("monkey A,B 10000000000000s 1\n"), "--max-time", "5s"}, count_keys);
-    EXPECT_EQ(r.status, 3) << r.errors;
-    EXPECT_NE(r.errors.find("virtual time passed --max-time 5s at /"), std::string::npos)
-        << r.errors;
-    EXPECT_GT(keys, 5);
+    const std::string texts[] = {"monkey A,B 10000000000000s 1\n",
+                                 "type " + std::string(2'000'000, 'a') + "\n"};
+    for (const auto& text : texts) {
+        int keys = 0;
+        std::size_t most = 0;
+        auto count_keys = [&](pc::Machine& m) {
+            for (;;) {
+                m.idle();
+                most = std::max(most, heap());
+                while (m.keyboard.key_available()) m.keyboard.read_key(), ++keys;
+            }
+        };
+        const auto s = script(text);
+        const auto before = heap();
+        const auto r = run({"--script", s, "--max-time", "5s"}, count_keys);
+        EXPECT_EQ(r.status, 3) << r.errors;
+        EXPECT_NE(r.errors.find("virtual time passed --max-time 5s at /"), std::string::npos)
+            << r.errors;
+        EXPECT_GT(keys, 5) << text.substr(0, 20);
+        EXPECT_LT(most, before + 16 * 1024 * 1024) << text.substr(0, 20);
+    }
 }
 
 TEST_F(Headless, TheMachineStartsAsTheOptionsAndScriptSay) {
