@@ -9,6 +9,7 @@
 #include "host/host_factory.h"
 #include "host/key_names.h"
 #include "host/keyboard_layout.h"
+#include "host/monitor_scaler.h"
 #include "host/page_keys.h"
 #include "host/real_time_host.h"
 #include "host/screen_text.h"
@@ -94,6 +95,11 @@ class BrowserHost final : public RealTimeHost {
         if (auto s = key_from_name(name))
             edges_.push_back({kButtonIds + static_cast<int>(*s), *s, down});
     }
+    // The canvas's size in its own pixels for the smooth picture; 0 x 0 for the sharp one.
+    void view(int width, int height) {
+        view_width_ = width, view_height_ = height;
+        redraw();
+    }
     const char* screen_text() {
         text_.clear();
         if (machine_)
@@ -111,8 +117,14 @@ class BrowserHost final : public RealTimeHost {
     void sleep_until(Time t) override { page_wait(Ms(t - now()).count(), 0); }
     void wait_for_input(Time until) override { page_wait(Ms(until - now()).count(), 1); }
 
-    bool show(const pc::Picture& p, pc::Rect changed, bool whole) override {
-        if (whole) changed = {0, 0, p.width, p.height};
+    bool show(const pc::Picture& picture, pc::Rect changed, bool whole) override {
+        // Smooth: the window host's blend into a frame of the canvas's size; sharp: the picture
+        // itself, which the page scales to whole pixels.
+        const bool smooth = view_width_ > 0 && view_height_ > 0;
+        if (smooth) changed = scaled_.update(picture, changed, whole, view_width_, view_height_);
+        const pc::Picture& p = smooth ? scaled_.frame() : picture;
+        if (whole && !smooth) changed = {0, 0, p.width, p.height};
+        if (changed.empty()) return true;
         rgba_.resize(p.pixels.size() * 4);
         for (int y = changed.y; y < changed.y + changed.h; ++y) {
             for (int x = changed.x; x < changed.x + changed.w; ++x) {
@@ -167,7 +179,9 @@ class BrowserHost final : public RealTimeHost {
 
     std::optional<PageSound> sound_;
     pc::Machine* machine_ = nullptr;
-    std::vector<std::uint8_t> rgba_;  // the monitor picture as the canvas takes it
+    int view_width_ = 0, view_height_ = 0;
+    ScaledFrame scaled_;
+    std::vector<std::uint8_t> rgba_;  // what the canvas shows, as it takes it
     ScreenReader reader_;
     std::string text_;
     std::vector<Edge> edges_;         // from the page since the last retrace
@@ -195,6 +209,9 @@ EMSCRIPTEN_KEEPALIVE void arcade_key(const char* code, int typed, int down) {
 }
 EMSCRIPTEN_KEEPALIVE void arcade_button(const char* name, int down) {
     if (host::g_current) host::g_current->button(name, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void arcade_view(int width, int height) {
+    if (host::g_current) host::g_current->view(width, height);
 }
 EMSCRIPTEN_KEEPALIVE const char* arcade_screen_text() {
     return host::g_current ? host::g_current->screen_text() : "";

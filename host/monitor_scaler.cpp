@@ -57,4 +57,16 @@ Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& 
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+Rect ScaledFrame::update(const pc::Picture& picture, Rect changed, bool whole, int width,
+                         int height) {
+    const Rect place = place_display(width, height);
+    if (whole || frame_.width != width || frame_.height != height) {
+        frame_.width = width, frame_.height = height;
+        frame_.pixels.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+        scale_into(picture, {0, 0, picture.width, picture.height}, place, frame_);
+        return {0, 0, width, height};
+    }
+    return scale_into(picture, changed, place, frame_);
+}
+
 }  // namespace host

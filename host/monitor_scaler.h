@@ -22,4 +22,17 @@ Rect place_display(int width, int height);
 // Returns the part of the frame it drew.
 Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& frame);
 
+// The monitor picture scaled into a frame of a window's size and kept up to date from the parts of
+// the picture that changed.
+class ScaledFrame {
+  public:
+    // The frame becomes `width` x `height` and shows `picture`: drawn whole when `whole` or its
+    // size changed, else only where `changed` says. Returns the part of the frame drawn.
+    Rect update(const pc::Picture& picture, Rect changed, bool whole, int width, int height);
+    const pc::Picture& frame() const { return frame_; }
+
+  private:
+    pc::Picture frame_;
+};
+
 }  // namespace host

@@ -210,7 +210,8 @@ class WindowHost final : public RealTimeHost {
     }
 
     void finish(pc::Machine&) override {
-        if (!window_shot_.empty() && !frame_.pixels.empty()) write_png(window_shot_, frame_);
+        if (!window_shot_.empty() && !scaled_.frame().pixels.empty())
+            write_png(window_shot_, scaled_.frame());
         // On the system's monotonic clock, so that whoever started the program can tell how
         // long the first picture took.
         if (stats_ && first_shown_)
@@ -254,27 +255,18 @@ class WindowHost final : public RealTimeHost {
     bool show(const pc::Picture& picture, Rect changed, bool whole) override {
         SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
         if (!surface) return false;
-        const Rect place = place_display(surface->w, surface->h);
-        Rect drawn;
-        if (whole || frame_.width != surface->w || frame_.height != surface->h) {
-            frame_.width = surface->w, frame_.height = surface->h;
-            frame_.pixels.assign(
-                static_cast<std::size_t>(surface->w) * static_cast<std::size_t>(surface->h), 0);
-            scale_into(picture, {0, 0, picture.width, picture.height}, place, frame_);
-            drawn = {0, 0, surface->w, surface->h};
-        } else {
-            drawn = scale_into(picture, changed, place, frame_);
-        }
+        const Rect drawn = scaled_.update(picture, changed, whole, surface->w, surface->h);
         if (drawn.empty()) return true;
+        const pc::Picture& frame = scaled_.frame();
         if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
         const auto offset =
             static_cast<std::size_t>(drawn.y) * static_cast<std::size_t>(surface->pitch) +
             static_cast<std::size_t>(drawn.x * surface->format->BytesPerPixel);
-        SDL_ConvertPixels(
-            drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888,
-            &frame_.pixels[static_cast<std::size_t>(drawn.y * frame_.width + drawn.x)],
-            frame_.width * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
-            static_cast<std::uint8_t*>(surface->pixels) + offset, surface->pitch);
+        SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888,
+                          &frame.pixels[static_cast<std::size_t>(drawn.y * frame.width + drawn.x)],
+                          frame.width * static_cast<int>(sizeof(std::uint32_t)),
+                          surface->format->format,
+                          static_cast<std::uint8_t*>(surface->pixels) + offset, surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
         const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
         SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
@@ -333,16 +325,17 @@ class WindowHost final : public RealTimeHost {
     // What the player sees: the monitor picture in its 4:3 shape at the window's scale, without
     // the bars around it.
     pc::Picture seen_picture() const {
-        const Rect place = place_display(frame_.width, frame_.height);
+        const Rect place = place_display(scaled_.frame().width, scaled_.frame().height);
         pc::Picture p{place.w, place.h, {}};
         p.pixels.reserve(static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h));
         for (int y = place.y; y < place.y + place.h; ++y)
-            for (int x = place.x; x < place.x + place.w; ++x) p.pixels.push_back(frame_.at(x, y));
+            for (int x = place.x; x < place.x + place.w; ++x)
+                p.pixels.push_back(scaled_.frame().at(x, y));
         return p;
     }
 
     void save_screenshot() {
-        if (frame_.pixels.empty()) return;
+        if (scaled_.frame().pixels.empty()) return;
         for (int i = 1;; ++i) {
             auto name = std::string(info_.name) + "-" + std::to_string(i) + ".png";
             if (std::filesystem::exists(name)) continue;
@@ -441,7 +434,7 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
     std::unique_ptr<AudioOut> audio_;
-    pc::Picture frame_;  // what the window shows, window-sized
+    ScaledFrame scaled_;  // what the window shows, window-sized
     bool stats_;
     std::optional<std::chrono::steady_clock::time_point> first_shown_;
     DisplayState display_state_ = DisplayState::kUp;

@@ -24,24 +24,31 @@ const Arcade = (() => {
 
   // --- the picture -------------------------------------------------------------------------------
 
+  // The monitor picture with its border: 720 dots of 5/12 of a scan line, 240 lines.
+  const kDots = 720;
+  const kLines = 240;
+  const kAspect = (kDots * 5 / 12) / kLines;
   function layout() {
-    // The monitor picture with its border: a dot is 5/12 of a scan line wide.
     const box = $('monitor').getBoundingClientRect();
-    const lines = canvas.height;
-    const aspect = (canvas.width * 5 / 12) / lines;
-    let h = Math.min(box.height, box.width / aspect);
     const sharp = $('sharp').checked;
-    if (sharp && h >= lines) h = Math.floor(h / lines) * lines;  // whole pixels a scan line
-    canvas.style.height = `${Math.floor(h)}px`;
-    canvas.style.width = `${Math.floor(h * aspect)}px`;
+    const ratio = window.devicePixelRatio || 1;
+    // Whole device pixels a scan line when they fit, as in the window.
+    let lines = Math.min(box.height, box.width / kAspect) * ratio;
+    if (lines >= kLines) lines = Math.floor(lines / kLines) * kLines;
+    const height = Math.max(1, Math.floor(lines));
+    const width = Math.max(1, Math.floor(height * kAspect));
+    canvas.style.height = `${height / ratio}px`;
+    canvas.style.width = `${width / ratio}px`;
     canvas.classList.toggle('sharp', sharp);
+    // Sharp, the canvas holds the picture and the browser scales it without blending; smooth,
+    // the game blends it into the canvas's own pixels as the window does.
+    if (ready && !ended) Module._arcade_view(sharp ? 0 : width, sharp ? 0 : height);
   }
 
   function present(ptr, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
-      layout();
     }
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
@@ -350,6 +357,7 @@ const Arcade = (() => {
       onRuntimeInitialized: () => {
         ready = true;
         runMain(args);
+        layout();  // main has made its host by its first retrace
       },
       print: (text) => console.log(text),
       printErr: (text) => {
