@@ -1,12 +1,15 @@
 // Measures a window host from outside, as a player meets it: keys sent to the X server, the
 // window's picture read back from it, and the sound as SDL's disk audio driver writes it.
 //
-//   window_probe keys NAME COUNT        COUNT presses, a letter and Backspace in turn; a line each:
-//                                       milliseconds from the key to the picture changing
-//   window_probe sound NAME AUDIO_FILE  one press of Space; a line "picture MS sound MS": from the
+//   window_probe keys PID COUNT         COUNT presses, a letter and Backspace in turn, to the
+//   window
+//                                       of process PID; a line each: milliseconds from the key to
+//                                       the picture changing
+//   window_probe sound PID AUDIO_FILE   one press of Space; a line "picture MS sound MS": from the
 //                                       key to the picture changing and to its first sound
 //   window_probe start COUNT PROGRAM    COUNT runs of PROGRAM --stats; a line each: milliseconds
 //                                       from its exec to the first picture it says it showed
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -51,32 +54,44 @@ void sleep_ms(double ms) {
     std::exit(1);
 }
 
-// The viewable top-level window whose name is `name`, waited for up to 10 s.
-Window find_window(Display* d, const std::string& name) {
+// The process that made window `w` (_NET_WM_PID), 0 when it does not say.
+long pid_of(Display* d, Window w) {
+    const Atom property = XInternAtom(d, "_NET_WM_PID", True);
+    if (property == None) return 0;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(d, w, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count == 1 && format == 32)
+        pid = *reinterpret_cast<long*>(data);
+    if (data) XFree(data);
+    return pid;
+}
+
+// The viewable top-level window of process `pid`, waited for up to 10 s.
+Window find_window(Display* d, long pid) {
     const double give_up = now_ms() + 10'000;
     while (now_ms() < give_up) {
         Window root = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
             for (unsigned i = 0; i < count; ++i) {
-                char* title = nullptr;
                 XWindowAttributes a{};
-                if (XFetchName(d, children[i], &title) && title) {
-                    const bool match = name == title;
-                    XFree(title);
-                    if (match && XGetWindowAttributes(d, children[i], &a) &&
-                        a.map_state == IsViewable) {
-                        const Window w = children[i];
-                        XFree(children);
-                        return w;
-                    }
+                if (pid_of(d, children[i]) == pid && XGetWindowAttributes(d, children[i], &a) &&
+                    a.map_state == IsViewable) {
+                    const Window w = children[i];
+                    XFree(children);
+                    return w;
                 }
             }
             if (children) XFree(children);
         }
         sleep_ms(20);
     }
-    fail("no window called " + name);
+    fail("no window of process " + std::to_string(pid));
 }
 
 // The window's picture, read through shared memory so that a read costs about a millisecond.
@@ -249,7 +264,7 @@ double first_picture(const char* program) {
 
 int main(int argc, char** argv) {
     if (argc != 4)
-        fail("usage: window_probe keys NAME COUNT | sound NAME AUDIO_FILE | start COUNT PROGRAM");
+        fail("usage: window_probe keys PID COUNT | sound PID AUDIO_FILE | start COUNT PROGRAM");
     const std::string mode = argv[1];
     if (mode == "start") {
         for (int i = 0; i < std::atoi(argv[2]); ++i) std::printf("%.2f\n", first_picture(argv[3]));
@@ -257,7 +272,7 @@ int main(int argc, char** argv) {
     }
     Display* d = XOpenDisplay(nullptr);
     if (!d) fail("no display");
-    const Window w = find_window(d, argv[2]);
+    const Window w = find_window(d, std::atol(argv[2]));
     XSetInputFocus(d, w, RevertToParent, CurrentTime);
     XSync(d, False);
     const int status = probe(d, w, mode, argv[3]);
