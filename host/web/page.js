@@ -79,7 +79,10 @@ const Arcade = (() => {
       }
     });
   }
-  const active = () => document.visibilityState === 'visible' && document.hasFocus();
+  // Kept from the page's events rather than asked at every retrace.
+  const isActive = () => document.visibilityState === 'visible' && document.hasFocus();
+  let activeNow = isActive();
+  const active = () => activeNow;
   let onActive = [];
   function untilActive() {
     return new Promise((resolve) => {
@@ -88,7 +91,8 @@ const Arcade = (() => {
     });
   }
   function activity() {
-    if (!active()) {
+    activeNow = isActive();
+    if (!activeNow) {
       wake();  // the game's next retrace sees it and stops its time
       return;
     }
@@ -269,12 +273,24 @@ const Arcade = (() => {
     $('touch').hidden = !touchscreen;
   }
 
-  // Asked at every retrace, so only once the page has seen a gamepad: asking starts the browser's
-  // polling of the devices.
+  // Only when the player asks for it (remembered): a page that listens for gamepads keeps the
+  // browser polling its devices, a few per cent of a core, and it is asked at every retrace.
   let gamepads = false;
-  window.addEventListener('gamepadconnected', () => {
-    gamepads = true;
-  });
+  function useGamepad(on) {
+    gamepads = on;
+    try {
+      localStorage.setItem('arcade-gamepad', on ? '1' : '0');
+    } catch (e) {
+      // a page from a file, or storage refused: not remembered
+    }
+  }
+  function rememberedGamepad() {
+    try {
+      return localStorage.getItem('arcade-gamepad') === '1';
+    } catch (e) {
+      return false;
+    }
+  }
   function gamepad() {  // x | y << 8 | button << 16, or -1 without a gamepad
     if (!gamepads) return -1;
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -383,6 +399,9 @@ const Arcade = (() => {
       else $('player').requestFullscreen();
     });
     $('save').addEventListener('click', saveRecording);
+    $('gamepad').checked = rememberedGamepad();
+    useGamepad($('gamepad').checked);
+    $('gamepad').addEventListener('change', () => useGamepad($('gamepad').checked));
     $('again').addEventListener('click', () => location.reload());
     // A click on a control gives the keys back to the game.
     for (const c of document.querySelectorAll('#controls button, #controls input')) {
