@@ -3,8 +3,11 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 #include "host/errors.h"
 
@@ -23,6 +26,33 @@ struct ImageGuard {
 
 std::uint8_t byte_of(std::uint32_t colour, int shift) {
     return static_cast<std::uint8_t>(colour >> shift);
+}
+
+// The file without the chunks that name a colour space (gamma, chromaticities, sRGB, ICC profile):
+// pictures of 8 bits a sample are compared by the colours they store, which libpng would otherwise
+// convert. A 16-bit file keeps them (its samples may be linear light, as its gamma says); a file
+// whose chunks do not parse is left as it is, for libpng to say what is wrong with it.
+std::vector<std::uint8_t> without_colour_space(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kSignature = 8;
+    constexpr std::size_t kFrame = 12;       // length, type and CRC around a chunk's data
+    constexpr std::size_t kBitDepthAt = 24;  // in the header chunk, which comes first
+    constexpr std::array<std::string_view, 4> kDropped{"gAMA", "cHRM", "sRGB", "iCCP"};
+    const std::vector<std::uint8_t> whole(bytes.begin(), bytes.end());
+    if (bytes.size() <= kBitDepthAt || bytes[kBitDepthAt] == 16) return whole;
+    std::vector<std::uint8_t> out(bytes.begin(), bytes.begin() + kSignature);
+    for (std::size_t at = kSignature; at < bytes.size();) {
+        if (bytes.size() - at < kFrame) return whole;
+        const std::size_t length = std::size_t{bytes[at]} << 24 | std::size_t{bytes[at + 1]} << 16 |
+                                   std::size_t{bytes[at + 2]} << 8 | bytes[at + 3];
+        if (length > bytes.size() - at - kFrame) return whole;
+        const std::string_view type(reinterpret_cast<const char*>(bytes.data() + at + 4), 4);
+        const std::size_t end = type == "IEND" ? bytes.size() : at + kFrame + length;
+        if (std::find(kDropped.begin(), kDropped.end(), type) == kDropped.end())
+            out.insert(out.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        at = end;
+    }
+    return out;
 }
 
 }  // namespace
@@ -68,8 +98,9 @@ std::vector<std::uint8_t> encode_png(const pc::Picture& p) {
 }
 
 std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+    const auto stored = without_colour_space(bytes);  // read from here until finish_read
     ImageGuard g;
-    if (!png_image_begin_read_from_memory(&g.image, bytes.data(), bytes.size())) {
+    if (!png_image_begin_read_from_memory(&g.image, stored.data(), stored.size())) {
         error = std::string("not a readable PNG file: ") + g.image.message;
         return std::nullopt;
     }

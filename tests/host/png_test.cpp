@@ -50,8 +50,10 @@ std::vector<std::uint8_t> saved_as(const pc::Picture& p, png_uint_32 format) {
 }
 
 // The picture as RGB through libpng's row interface, which the whole-image one cannot write:
-// 16 bits a sample with no gamma named (each 8-bit value v as v * 257), or interlaced.
-std::vector<std::uint8_t> saved_rows(const pc::Picture& p, int bit_depth, int interlace) {
+// 16 bits a sample with no gamma named (each 8-bit value v as v * 257), interlaced, or naming
+// a gamma (not 0) for the colours it stores.
+std::vector<std::uint8_t> saved_rows(const pc::Picture& p, int bit_depth, int interlace,
+                                     double gamma) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     std::vector<std::uint8_t> out;
@@ -66,6 +68,7 @@ std::vector<std::uint8_t> saved_rows(const pc::Picture& p, int bit_depth, int in
                  bit_depth, PNG_COLOR_TYPE_RGB, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
+    if (gamma != 0) png_set_gAMA(png, info, gamma);
     std::vector<std::vector<std::uint8_t>> rows(static_cast<std::size_t>(p.height));
     std::vector<png_bytep> row_pointers;
     for (int y = 0; y < p.height; ++y) {
@@ -111,6 +114,7 @@ TEST(Png, PicturesOtherToolsSavedReadAsTheSamePixels) {
         const char* what;
         int row_bits = 0;  // not 0: written RGB row by row, with these bits a sample
         int interlace = PNG_INTERLACE_NONE;
+        double gamma = 0;
     } cases[] = {
         {grey, PNG_FORMAT_GRAY, "grey"},
         {grey, PNG_FORMAT_GA, "grey with alpha"},
@@ -119,10 +123,13 @@ TEST(Png, PicturesOtherToolsSavedReadAsTheSamePixels) {
         {picture(64, 40, 5), PNG_FORMAT_BGR, "BGR order"},
         {picture(64, 40, 300), PNG_FORMAT_RGB, "16 bits a sample", 16},
         {picture(64, 40, 300), PNG_FORMAT_RGB, "interlaced", 8, PNG_INTERLACE_ADAM7},
+        {picture(64, 40, 300), PNG_FORMAT_RGB, "gamma 1.8 named", 8, PNG_INTERLACE_NONE, 1 / 1.8},
+        {picture(64, 40, 300), PNG_FORMAT_RGB, "sRGB gamma named, 16 bits", 16, PNG_INTERLACE_NONE,
+         1 / 2.2},
     };
     for (const auto& c : cases) {
         std::string error;
-        const auto bytes = c.row_bits ? saved_rows(c.picture, c.row_bits, c.interlace)
+        const auto bytes = c.row_bits ? saved_rows(c.picture, c.row_bits, c.interlace, c.gamma)
                                       : saved_as(c.picture, c.format);
         auto back = host::decode_png(bytes, error);
         ASSERT_TRUE(back) << c.what << ": " << error;
