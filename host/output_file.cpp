@@ -131,6 +131,17 @@ void OutputFile::close() {
     if (::close(fd) != 0 && errno != EINTR) cannot_write(path_, what_, errno);
 }
 
+BrokenPipeIsAnError::BrokenPipeIsAnError() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &before_);
+}
+
+BrokenPipeIsAnError::~BrokenPipeIsAnError() {
+    sigaction(SIGPIPE, &before_, nullptr);
+}
+
 void check_writable(const std::string& path, std::string_view what) {
     struct stat st {};
     const bool existed = ::stat(path.c_str(), &st) == 0;

@@ -1,6 +1,7 @@
 // Files the run reads and writes: every failure names the file and the system's reason.
 #pragma once
 
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -45,6 +46,19 @@ class OutputFile {
     std::string what_;
     int fd_ = -1;
     std::string buffer_;
+};
+
+// While it lives, an output whose reader went away (a closed pipe) fails its write with the
+// system's reason instead of ending the process, so that the other outputs are still finished.
+class BrokenPipeIsAnError {
+  public:
+    BrokenPipeIsAnError();
+    BrokenPipeIsAnError(const BrokenPipeIsAnError&) = delete;
+    BrokenPipeIsAnError& operator=(const BrokenPipeIsAnError&) = delete;
+    ~BrokenPipeIsAnError();
+
+  private:
+    struct sigaction before_ {};
 };
 
 // Throws RunEnd (status 2) unless `path` can be written, without changing an existing file.

@@ -130,6 +130,7 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
 }  // namespace
 
 int run(int argc, char** argv, const ProgramInfo& info, const Program& program) {
+    const BrokenPipeIsAnError pipes;
     try {
         // The build's own request, not an option for players: the files to install, then stop.
         if (argc == 3 && std::string_view(argv[1]) == "--desktop-files") {

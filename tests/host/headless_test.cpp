@@ -174,6 +174,33 @@ TEST_F(Headless, AnOutputThatCannotBeWrittenEndsTheRunWithTheOthersFinished) {
     EXPECT_TRUE(std::equal(with.begin(), with.end(), alone.begin()));
 }
 
+TEST_F(Headless, AnOutputWhoseReaderWentAwayEndsTheRunWithTheOthersFinished) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    auto program = [&](pc::Machine& m) {
+        m.out(pc::port::kTimerControl, 0xB6);
+        m.out(pc::port::kTimerChannel2, 0x4C);
+        m.out(pc::port::kTimerChannel2, 0x05);
+        m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl) | 0x03);
+        while (m.now() < pc::clocks_from_ms(1000)) m.idle();
+        ::close(ends[0]);  // the reader of the sound log goes away; the sound goes on
+        for (int on = 0;; on ^= 0x03) {
+            m.out(pc::port::kSystemControl, (m.in(pc::port::kSystemControl) & ~0x03) | on);
+            m.idle();
+        }
+    };
+    const auto r = run({"--wav", file("a.wav"), "--sound-log", "/dev/fd/" + std::to_string(ends[1]),
+                        "--max-time", "5s"},
+                       program);
+    ::close(ends[1]);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.errors.find("cannot write the sound log (Broken pipe)"), std::string::npos)
+        << r.errors;
+    const auto wav = host::decode_wav(read(file("a.wav")));
+    ASSERT_TRUE(wav);
+    EXPECT_GE(wav->samples.size(), 48'000u);
+}
+
 TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     std::ofstream(file("a.png")) << "kept";
     fs::create_hard_link(file("a.png"), file("hard"));
