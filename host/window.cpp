@@ -185,10 +185,13 @@ class WindowHost final : public RealTimeHost {
         const std::string title(info.title.empty() ? info.name : info.title);
         window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
-                                       pc::kDisplayHeight * scale, SDL_WINDOW_RESIZABLE));
+                                       pc::kDisplayHeight * scale,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
         if (!window_) no_display();
         watch_display(window_.get(), display_state_);
+        // Shown only with its icon, so that the desktop never lists it without.
         set_icon(window_.get(), info, s.program);
+        SDL_ShowWindow(window_.get());
         // Once the window's first events are in: its size is then known and kept.
         start_fullscreen_ = o.fullscreen;
         repeat_delay_ms_ = key_repeat_delay_ms(window_.get());

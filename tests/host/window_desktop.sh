@@ -55,7 +55,7 @@ for wm in none openbox; do
 
     [ "$(xdotool getwindowname "$w")" = "Mr. TROG" ] ||
         fail "$wm: the title is '$(xdotool getwindowname "$w")'"
-    xprop -id "$w" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "$wm: no 64x64 icon"
+    xprop -id "$w" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "$wm: no 64x64 icon when shown"
     expect_geometry "$w" "at the start" "* 900x720"
 
     xdotool key --window "$w" F11
