@@ -107,8 +107,8 @@ const Arcade = (() => {
   // --- sound -------------------------------------------------------------------------------------
 
   // The audio context is made at the first click or key (before it, a browser would not let it
-  // sound) and suspended after a while of silence: a running one costs the browser a few per cent
-  // of a core even when it plays nothing.
+  // sound), closed after a while of silence and made again at the next sound: an open one costs
+  // the browser a few per cent of a core even when it plays nothing, suspended or not.
   const AudioContextClass = window.AudioContext || window.webkitAudioContext;
   const kRestAfter = 0.75;  // seconds of silence
   let audio = null;
@@ -118,6 +118,7 @@ const Arcade = (() => {
   let peak = 0;  // the loudest sample heard since the last audioLevel()
   let rate = 0;  // the context's sample rate, known before the context exists
   let resting = null;
+  let waiting = [];  // pieces that came while the context was starting, played once it runs
   if (AudioContextClass) {
     try {
       const probe = new AudioContextClass();  // suspended: it tells the rate and is closed
@@ -137,6 +138,15 @@ const Arcade = (() => {
       gain.connect(analyser);
       analyser.connect(audio.destination);
       volume();
+      next = 0;
+      const made = audio;
+      audio.resume().then(() => {
+        if (audio !== made) return;
+        const pieces = waiting;
+        waiting = [];
+        pieces.forEach(schedule);
+        rest();
+      });
     } catch (e) {
       audio = null;
       rate = 0;
@@ -147,7 +157,11 @@ const Arcade = (() => {
     if (resting) clearTimeout(resting);
     resting = setTimeout(() => {
       resting = null;
-      if (audio && audio.state === 'running') audio.suspend();
+      if (!audio) return;
+      audio.close();
+      audio = null;
+      gain = null;
+      analyser = null;
     }, (Math.max(0, next - audio.currentTime) + kRestAfter) * 1000);
   }
   function volume() {
@@ -157,25 +171,32 @@ const Arcade = (() => {
   function startSound() {
     allowed = true;
     makeAudio();
-    if (audio && audio.state !== 'running') audio.resume().then(rest);
   }
-  function sound(ptr, count) {
-    if (!audio || !allowed || count === 0) return;
-    if (audio.state !== 'running') {
-      audio.resume();  // after a rest: this piece is heard late or not at all, the next in time
-      return;
-    }
-    rest();
+  function schedule(samples) {
     const now = audio.currentTime;
     if (next < now + 0.002) next = now + kLead;  // ran dry: start a little ahead again
     if (next > now + kMaxAhead) return;
-    const buffer = audio.createBuffer(1, count, audio.sampleRate);
-    buffer.copyToChannel(new Float32Array(Module.HEAPF32.buffer, ptr, count), 0);
+    const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+    buffer.copyToChannel(samples, 0);
     const source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(gain);
     source.start(next);
-    next += count / audio.sampleRate;
+    next += samples.length / audio.sampleRate;
+  }
+  function sound(ptr, count) {
+    if (!allowed || !rate || count === 0) return;
+    const samples = new Float32Array(Module.HEAPF32.buffer, ptr, count);
+    makeAudio();
+    if (audio.state !== 'running') {
+      // Starting: kept (a copy) for when it runs, at most as much as may lag behind the picture.
+      waiting.push(samples.slice());
+      let kept = waiting.reduce((n, w) => n + w.length, 0);
+      while (kept > kMaxAhead * rate && waiting.length > 1) kept -= waiting.shift().length;
+      return;
+    }
+    rest();
+    schedule(samples);
   }
   function audioLevel() {
     if (!analyser) return 0;
