@@ -1,7 +1,6 @@
 // Parsing the host options and writing --help, both from the table of options.
 #include "host/options.h"
 
-#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -49,9 +48,9 @@ double factor(std::string_view name, std::string_view v) {
     // strtod, not from_chars: the browser build's standard library has no from_chars for double.
     const std::string text(v);
     char* end = nullptr;
-    const double d = text.empty() || std::isspace(static_cast<unsigned char>(text[0]))
-                         ? 0
-                         : std::strtod(text.c_str(), &end);
+    // Decimal digits and a point only: strtod alone would also take "0x10" or "1e1".
+    const bool decimal = !text.empty() && text.find_first_not_of("0123456789.") == text.npos;
+    const double d = decimal ? std::strtod(text.c_str(), &end) : 0;
     if (end != text.c_str() + text.size() || !(d >= 0.01 && d <= 100))
         bad(std::string(name) + ": expected a factor from 0.01 to 100, not '" + std::string(v) +
             "'");

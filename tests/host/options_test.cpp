@@ -48,6 +48,8 @@ TEST(Options, BadOptionsSayWhatWasExpected) {
         {{"--volume", "101"}, "--volume: expected a whole number from 0 to 100"},
         {{"--start-mode", "60"}, "--start-mode: expected 80, 40 or mono, not '60'"},
         {{"--machine-speed", "0"}, "--machine-speed: expected a factor from 0.01 to 100"},
+        {{"--machine-speed", "0x10"}, "--machine-speed: expected a factor from 0.01 to 100"},
+        {{"--machine-speed", " 2"}, "--machine-speed: expected a factor from 0.01 to 100"},
         {{"--max-time", "5"}, "--max-time: expected a duration"},
         {{"--time", "25:00:00"}, "--time: expected HH:MM:SS"},
         {{"--script"}, "--script needs a value"},
