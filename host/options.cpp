@@ -88,7 +88,8 @@ std::string wrapped(const std::string& text, const std::string& indent) {
 std::string listed(const std::vector<std::string_view>& names, std::string_view last) {
     std::string text;
     for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0) text += i + 1 < names.size() ? ", " : " " + std::string(last) + " ";
+        if (i > 0 && i + 1 < names.size()) text += ", ";
+        if (i > 0 && i + 1 == names.size()) text.append(" ").append(last).append(" ");
         text += names[i];
     }
     return text;
@@ -195,7 +196,9 @@ Options parse_args(const std::vector<std::string_view>& args) {
 }  // namespace
 
 std::string option_usage(const OptionInfo& option) {
-    return std::string(option.name) + (option.value.empty() ? "" : " " + std::string(option.value));
+    std::string usage(option.name);
+    if (!option.value.empty()) usage.append(" ").append(option.value);
+    return usage;
 }
 
 std::string option_meaning(const OptionInfo& option) {
@@ -220,12 +223,12 @@ std::string help_text(const ProgramInfo& info) {
     for (const auto& option : kOptions) {
         auto usage = option_usage(option);
         usage.resize(std::max<std::size_t>(usage.size() + 1, 20), ' ');
-        h += "  " + usage + "  " + option_meaning(option) + "\n";
+        h.append("  ").append(usage).append("  ").append(option_meaning(option)).append("\n");
     }
-    h += "\n" + script_help();
-    h += wrapped("  Key names: " + key_names_text() + ".", "    ");
+    h.append("\n").append(script_help());
+    h += wrapped(std::string("  Key names: ").append(key_names_text()).append("."), "    ");
     h += "  Relative file names in shot and compare are relative to the current folder.\n\n";
-    h += wrapped("Exit status: " + exit_status_help(), "");
+    h += wrapped(std::string("Exit status: ").append(exit_status_help()), "");
     return h;
 }
 

@@ -233,7 +233,7 @@ void read_arg(LineParser& p, Arg a, Command& c) {
 std::string command_usage(const CommandInfo& command) {
     std::string usage(command.name);
     for (Arg a : command.args)
-        if (a != Arg::None) usage += " " + std::string(arg_usage(a));
+        if (a != Arg::None) usage.append(" ").append(arg_usage(a));
     return usage;
 }
 
