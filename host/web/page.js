@@ -6,7 +6,9 @@ const Arcade = (() => {
   const game = kGames.find((g) => g.name === document.body.dataset.game);
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
-  const context = canvas.getContext('2d', {alpha: false});
+  // Desynchronized: a changed picture goes to the display without a pass through the page's own
+  // compositing, which costs the browser as much again for each picture.
+  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
   const params = new URLSearchParams(location.search);
 
   // Sound: samples scheduled this far ahead of the audio clock; further ahead they are dropped,
