@@ -6,10 +6,11 @@ const fs = require('fs');
 const h = require('../tests/web/harness.js');
 
 const kPlay = {
-  trog: 'time 12:00:00\nwaitfor "Are you using a joystick (yes/no)?" 30s\ntype no\\n\n' +
+  trog: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\npress Space\n' +
+      'waitfor "Are you using a joystick (yes/no)?" 10s\ntype no\\n\n' +
       'waitfor "and jump by using the F1 key." 5s\ntype 3\\n\nmonkey Left,Right,Up,Down,F1 40s 5\n',
   boxhops: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\n' +
-      'waitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\nmonkey U,I,Z,X 40s 3\n',
+      'waitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\nmonkey U,I,Z,X,Y 40s 3\n',
   rampartsmash: 'time 12:00:00\nwaitfor "Comments, etc."\npress 1\nwaitfor "3 - Master"\npress 1\n' +
       'waitfor "Press a key"\nmonkey Ins,CapsLock,X 40s 2\n',
 };
