@@ -9,4 +9,4 @@ command -v npm >/dev/null 2>&1 || ./cmake/ensure-packages.sh npm
 (cd tests/web && npm ci --no-audit --no-fund --loglevel=error)
 ./cmake/build-web.sh
 cd tests/web
-exec node --test --test-concurrency=1 --test-reporter=spec pages.test.js
+exec node --test --test-concurrency=1 --test-reporter=tap pages.test.js
