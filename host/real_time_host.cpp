@@ -1,7 +1,6 @@
 // The frame of a real-time host: pacing, picture, input, session.
 #include "host/real_time_host.h"
 
-#include <algorithm>
 #include <ctime>
 
 #include "pc/machine.h"
@@ -13,12 +12,6 @@ namespace {
 // The cursor and blink phase change the picture every pc::kBlinkFrames frames at the most.
 std::uint64_t blink_phase(const pc::Machine& m) {
     return m.now() / pc::kClocksPerFrame / pc::kBlinkFrames;
-}
-
-pc::Rect unite(pc::Rect a, pc::Rect b) {
-    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
-    const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
-    return {x0, y0, x1 - x0, y1 - y0};
 }
 
 }  // namespace
@@ -57,8 +50,7 @@ void RealTimeHost::present(const pc::Machine& m) {
         blink_ = blink;
         shown_once_ = true;
         // Only what changed is rendered again: a blinking cursor is one cell.
-        if (auto changed = display_.update(m); !changed.empty())
-            dirty_ = dirty_.empty() ? changed : unite(dirty_, changed);
+        dirty_ = pc::united(dirty_, display_.update(m));
     }
     if (!redraw_ && dirty_.empty()) return;
     if (!show(display_.picture(), dirty_, redraw_)) return;

@@ -350,14 +350,9 @@ Rect DisplayPicture::update(const Machine& m) {
     native_.update(m);
     const Picture& native = native_.picture();
     if (valid_ && a.register_generation() == registers_ && !native_.all_changed()) {
-        int x0 = picture_.width, y0 = picture_.height, x1 = 0, y1 = 0;
-        for (const Rect& r : native_.changed()) {
-            const Rect d = copy_native(r);
-            if (d.empty()) continue;
-            x0 = std::min(x0, d.x), y0 = std::min(y0, d.y);
-            x1 = std::max(x1, d.x + d.w), y1 = std::max(y1, d.y + d.h);
-        }
-        return x0 < x1 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
+        Rect changed;
+        for (const Rect& r : native_.changed()) changed = united(changed, copy_native(r));
+        return changed;
     }
     const std::uint8_t mode = a.mode_control();
     const bool graphics = (mode & mode_bit::kGraphics) != 0;

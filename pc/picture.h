@@ -15,8 +15,18 @@ class Machine;
 // An area of a picture, in its pixels.
 struct Rect {
     int x = 0, y = 0, w = 0, h = 0;
-    bool empty() const { return w <= 0 || h <= 0; }
+    constexpr bool empty() const { return w <= 0 || h <= 0; }
 };
+
+// The smallest rectangle holding both; an empty one adds nothing.
+constexpr Rect united(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const int x0 = a.x < b.x ? a.x : b.x, y0 = a.y < b.y ? a.y : b.y;
+    const int x1 = a.x + a.w > b.x + b.w ? a.x + a.w : b.x + b.w;
+    const int y1 = a.y + a.h > b.y + b.h ? a.y + a.h : b.y + b.h;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
 
 struct Picture {
     int width = 0;
