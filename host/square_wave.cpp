@@ -47,13 +47,22 @@ void SquareWave::edges_before(double t) {
 void SquareWave::apply(const pc::SpeakerEvent& e) {
     double t = sample_time(e.time);
     edges_before(t);
-    const bool audible = e.frequency > 0 && e.frequency < rate_ * 0.45;
-    if (!audible) {
+    const double half = e.frequency > 0 ? rate_ / (2 * e.frequency) : 0;
+    if (e.frequency <= 0 || e.frequency >= std::min(kHearingLimit, rate_ * 0.45)) {
+        // Beyond hearing the tone itself is silence, but starting its wave afresh moves the
+        // speaker: one half period high, a click (how typed text ticks at 20 kHz).
+        const bool was_silent = frequency_ == 0 && !beyond_hearing_;
+        const bool click = e.frequency > 0 && (e.restart || was_silent);
+        beyond_hearing_ = e.frequency > 0;
         step(t, 0);
         frequency_ = 0;
+        if (click) {
+            step(t, 1);
+            step(t + half, 0);
+        }
         return;
     }
-    double half = rate_ / (2 * e.frequency);
+    beyond_hearing_ = false;
     if (frequency_ == 0 || e.restart) {
         step(t, 1);
         next_edge_ = t + half;
@@ -80,14 +89,19 @@ void SquareWave::drop_handed_out() {
     head_ = 0;
 }
 
+void SquareWave::take_delta() {
+    value_ += deltas_[head_++];
+    // Rounding leaves a wave back at its level a hair off it: a silence after a click is silence.
+    if (head_ == deltas_.size() || std::abs(value_ - level_) < 1e-12) value_ = level_;
+}
+
 void SquareWave::render(std::uint64_t until, std::vector<float>& out) {
     const double end = settle(until);
     while (static_cast<double>(cursor_ + 1) <= end) {
         if (head_ == deltas_.size()) {
             value_ = level_;
         } else {
-            value_ += deltas_[head_++];
-            if (head_ == deltas_.size()) value_ = level_;
+            take_delta();
         }
         out.push_back(static_cast<float>(value_ * amplitude_));
         ++cursor_;
@@ -111,10 +125,8 @@ void SquareWave::render_runs(std::uint64_t until, std::vector<SampleRun>& out) {
                 std::find_if(first + 1, deltas_.end() - 1, [](double d) { return d != 0; });
             n = std::min(static_cast<std::uint64_t>(change - first), last - cursor_);
             head_ += static_cast<std::size_t>(n);
-            value_ += 0.0;
         } else {
-            value_ += deltas_[head_++];
-            if (head_ == deltas_.size()) value_ = level_;
+            take_delta();
         }
         const auto v = static_cast<float>(value_ * amplitude_);
         if (!out.empty() && out.back().value == v) {

@@ -64,8 +64,34 @@ TEST(SquareWave, DoesNotAliasHarshly) {
     EXPECT_LT(magnitude(s, 13000) / fundamental, 0.05);  // the 5th harmonic, 35 kHz, folded
 }
 
-TEST(SquareWave, InaudibleTonesAreSilentAndChangesKeepThePhase) {
-    for (float v : render({{0, 30000, true}}, 50)) ASSERT_EQ(v, 0.0f);
+TEST(SquareWave, TonesBeyondHearingAreSilentButForTheClickOfEachStart) {
+    // Typed text's tone (20,223 Hz), started at 0, reprogrammed at 5 ms, restarted at 10 ms;
+    // then 30 kHz from silence at 20 ms, and the same pitch taken from an audible tone at 40 ms.
+    const auto s = render({{0, 20223, true},
+                           {at_ms(5), 20223, false},
+                           {at_ms(10), 20223, true},
+                           {at_ms(15), 0, false},
+                           {at_ms(20), 30000, false},
+                           {at_ms(30), 1000, true},
+                           {at_ms(40), 30000, false}},
+                          50);
+    const auto peak = [&](std::size_t from, std::size_t to) {
+        float p = 0;
+        for (std::size_t i = from; i < to; ++i) p = std::max(p, std::abs(s[i]));
+        return p;
+    };
+    for (std::size_t click : {0, 479, 959}) {  // a click's few samples
+        EXPECT_GT(peak(click, click + 6), 0.3f) << "sample " << click;
+        EXPECT_LE(peak(click, click + 6), 1.0f) << "sample " << click;
+    }
+    EXPECT_EQ(peak(6, 479), 0.0f);  // no restart at 5 ms, no click
+    EXPECT_EQ(peak(485, 959), 0.0f);
+    EXPECT_EQ(peak(965, 1439), 0.0f);
+    EXPECT_GT(peak(1440, 1920), 0.99f);     // the 1 kHz tone
+    EXPECT_EQ(peak(1923, s.size()), 0.0f);  // its end is no start of the 30 kHz wave
+}
+
+TEST(SquareWave, ChangesOfPitchKeepThePhase) {
     // 500 Hz for 1.5 ms (three quarters of a period: low), then 250 Hz without a restart: the wave
     // stays low for the rest of its half period, now twice as long: until 1.5 + 0.5 x 2 = 2.5 ms.
     auto s = render({{0, 500, true}, {at_ms(1.5), 250, false}}, 10);
