@@ -84,6 +84,7 @@ void WavWriter::update_header() {
     }
     write_samples();
     in_header_ = written_;
+    sound_since_header_ = false;
     out_.write_at(0, wav_header(written_, kWavRate));
 }
 
@@ -99,6 +100,7 @@ void WavWriter::write(const std::vector<SampleRun>& runs) {
             continue;
         }
         if (zeros_ > 0) pass_zeros();
+        sound_since_header_ = true;
         if (count == 1) {
             samples_.push_back(v);
         } else {
@@ -133,7 +135,8 @@ void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now
     runs_.clear();
     wave_.render_runs(now, runs_);
     write(runs_);
-    if (written_ - in_header_ >= kWavRate) update_header();
+    // A silence needs no update: the file holds all that was heard without it.
+    if (written_ - in_header_ >= kWavRate && sound_since_header_) update_header();
 }
 
 void WavWriter::finish(std::uint64_t now) {

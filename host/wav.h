@@ -34,7 +34,8 @@ class WavWriter final : public SpeakerSink {
     // again (a pipe).
     explicit WavWriter(const std::string& path);
     // The header is brought up to date after every second of sound written, so that the file
-    // holds a valid WAV of what was heard, however the run ends; the file ends at kMaxWavSamples.
+    // holds a valid WAV of what was heard, however the run ends (the silence after the last
+    // sound may be missing from it); the file ends at kMaxWavSamples.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
 
@@ -46,9 +47,10 @@ class WavWriter final : public SpeakerSink {
 
     OutputFile out_;
     SquareWave wave_;
-    std::uint64_t written_ = 0;    // samples, the pending zeros included
-    std::uint64_t zeros_ = 0;      // samples of silence not yet in the file
-    std::uint64_t in_header_ = 0;  // written_ when the header was last brought up to date
+    std::uint64_t written_ = 0;        // samples, the pending zeros included
+    std::uint64_t zeros_ = 0;          // samples of silence not yet in the file
+    std::uint64_t in_header_ = 0;      // written_ when the header was last brought up to date
+    bool sound_since_header_ = false;  // a sample not silent was written since then
     std::vector<SampleRun> runs_;
     std::vector<std::uint16_t> samples_;  // to be written, as 16-bit PCM
 };
