@@ -12,6 +12,8 @@ foreach(game IN LISTS ARCADE_GAMES)
     OUTPUT ${share}/applications/${game}.desktop
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${share}
     COMMAND $<TARGET_FILE:${game}> --desktop-files ${share}
+    # Manual pages are installed compressed, as man reads them; -n keeps the bytes of every build
+    COMMAND gzip -9nf ${share}/man/man6/${game}.6
     DEPENDS ${game}
     COMMENT "Drawing the icons of ${game}, writing its desktop entry and manual page"
     VERBATIM)

@@ -32,9 +32,9 @@ for game in "$@"; do
             fail "$icon is $(side "$icon" 16)x$(side "$icon" 20) pixels"
         fi
     done
-    page="$prefix/share/man/man6/$game.6"
+    page="$prefix/share/man/man6/$game.6.gz"
     if [ ! -f "$page" ]; then
-        fail "no manual page $game.6"
+        fail "no manual page $game.6.gz"
     elif command -v man >/dev/null 2>&1; then
         warnings=$(man --warnings -l "$page" 2>&1 >/dev/null)
         [ -z "$warnings" ] || fail "$game.6: $warnings"
