@@ -410,6 +410,10 @@ class WindowHost final : public RealTimeHost {
     bool poll_events(pc::Machine& m) override {
         bool any = false;
         SDL_Event e;
+        // SDL ends a round of polling at a marker it queues when it reads the display; the wait
+        // for input leaves one in front of the key that woke it, which would hide the key until
+        // the next retrace. Without it the round takes every event queued now.
+        SDL_FlushEvent(SDL_POLLSENTINEL);
         while (SDL_PollEvent(&e)) {
             any = true;
             handle(m, e);
