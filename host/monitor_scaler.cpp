@@ -2,18 +2,18 @@
 #include "host/monitor_scaler.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace host {
 
 namespace {
 
+// Red and blue side by side, green alone: each channel's sum stays below 1 << 16, so the
+// channels never reach into each other and the result is the one of three channels apart.
 std::uint32_t blend(std::uint32_t a, std::uint32_t b, std::uint32_t f) {  // f in 0..256
-    std::uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const std::uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
-        out |= ((ca * (256 - f) + cb * f) >> 8) << shift;
-    }
-    return out;
+    const std::uint32_t rb = ((a & 0xFF00FF) * (256 - f) + (b & 0xFF00FF) * f) >> 8;
+    const std::uint32_t g = ((a & 0xFF00) * (256 - f) + (b & 0xFF00) * f) >> 8;
+    return (rb & 0xFF00FF) | (g & 0xFF00);
 }
 }  // namespace
 
@@ -42,17 +42,34 @@ Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& 
     x1 = std::min({x1, place.x + place.w, frame.width}),
     y1 = std::min({y1, place.y + place.h, frame.height});
     if (x1 <= x0 || y1 <= y0) return {};
+    // Each column's two dots and their blend, the same on every line.
+    struct Tap {
+        int left, right;
+        std::uint32_t f;
+    };
+    std::vector<Tap> taps(static_cast<std::size_t>(x1 - x0));
+    for (int x = x0; x < x1; ++x) {
+        // The pixel's centre in dots, in 1/256: between dot i and i + 1 at f.
+        const long long u = (2LL * (x - place.x) + 1) * sw * 256 / (2LL * place.w) - 128;
+        const int i = static_cast<int>(std::max(0LL, u) >> 8);
+        taps[static_cast<std::size_t>(x - x0)] = {std::min(i, sw - 1), std::min(i + 1, sw - 1),
+                                                  static_cast<std::uint32_t>(u < 0 ? 0 : u & 255)};
+    }
+    const std::uint32_t* line_drawn = nullptr;  // the last line drawn, and its scan line
+    int line_sy = -1;
     for (int y = y0; y < y1; ++y) {
         const int sy = std::min(sh - 1, (y - place.y) * sh / place.h);
-        const auto* src = &picture.pixels[static_cast<std::size_t>(sy * sw)];
         auto* dst = &frame.pixels[static_cast<std::size_t>(y * frame.width)];
-        for (int x = x0; x < x1; ++x) {
-            // The pixel's centre in dots, in 1/256: between dot i and i + 1 at f.
-            const long long u = (2LL * (x - place.x) + 1) * sw * 256 / (2LL * place.w) - 128;
-            const int i = static_cast<int>(std::max(0LL, u) >> 8);
-            const auto f = static_cast<std::uint32_t>(u < 0 ? 0 : u & 255);
-            dst[x] = blend(src[std::min(i, sw - 1)], src[std::min(i + 1, sw - 1)], f);
+        if (sy == line_sy) {  // a scan line n pixels high: its lines are alike
+            std::copy(line_drawn + x0, line_drawn + x1, dst + x0);
+            continue;
         }
+        const auto* src = &picture.pixels[static_cast<std::size_t>(sy * sw)];
+        for (int x = x0; x < x1; ++x) {
+            const Tap& t = taps[static_cast<std::size_t>(x - x0)];
+            dst[x] = blend(src[t.left], src[t.right], t.f);
+        }
+        line_drawn = dst, line_sy = sy;
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }

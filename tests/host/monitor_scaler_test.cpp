@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 namespace {
 
 using host::Rect;
@@ -45,6 +47,30 @@ TEST(MonitorScaler, RedrawsOnlyWhatChanged) {
     EXPECT_LT(drawn.w, 12);
     EXPECT_GT(frame.at(50, 301) >> 16, 0xC0u) << "the white dot, blended at its edge";
     EXPECT_EQ(frame.at(51, 299), 0u) << "outside the changed area nothing is drawn";
+}
+
+// Drawing only the changed part over the old frame gives the frame drawn whole from the new
+// picture, at whole and at fractional pixels a line.
+TEST(MonitorScaler, ChangedPartDrawnOverTheOldFrameIsTheWholeNewFrame) {
+    std::mt19937 random(5);
+    pc::Picture before{pc::kDisplayWidth, pc::kDisplayHeight,
+                       std::vector<std::uint32_t>(pc::kDisplayWidth * pc::kDisplayHeight)};
+    for (auto& p : before.pixels) p = random() & 0xFFFFFF;
+    for (const auto& [w, h] : {std::pair{900, 720}, {1000, 800}, {601, 333}, {200, 100}}) {
+        for (const Rect area : {Rect{0, 0, 1, 1}, Rect{40, 100, 4, 2}, Rect{700, 230, 20, 10},
+                                Rect{123, 7, 301, 177}}) {
+            auto after = before;
+            for (int y = area.y; y < area.y + area.h; ++y)
+                for (int x = area.x; x < area.x + area.w; ++x)
+                    after.pixels[static_cast<std::size_t>(y * after.width + x)] ^= 0x808080;
+            host::ScaledFrame partial, whole;
+            partial.update(before, {}, true, w, h);
+            partial.update(after, area, false, w, h);
+            whole.update(after, {}, true, w, h);
+            EXPECT_EQ(partial.frame().pixels, whole.frame().pixels)
+                << w << "x" << h << " changed at " << area.x << "," << area.y;
+        }
+    }
 }
 
 }  // namespace
