@@ -267,7 +267,12 @@ int main(int argc, char** argv) {
         fail("usage: window_probe keys PID COUNT | sound PID AUDIO_FILE | start COUNT PROGRAM");
     const std::string mode = argv[1];
     if (mode == "start") {
+        // Connected all along, as a desktop's own clients are: an X server that loses its last
+        // client starts afresh (about 30 ms, its keyboard compiled again), which no player meets.
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) fail("no display");
         for (int i = 0; i < std::atoi(argv[2]); ++i) std::printf("%.2f\n", first_picture(argv[3]));
+        XCloseDisplay(d);
         return 0;
     }
     Display* d = XOpenDisplay(nullptr);
