@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -162,17 +163,29 @@ void set_icon(SDL_Window* window, const ProgramInfo& info, const Program* progra
     SDL_FreeSurface(surface);
 }
 
+// Start-up work SDL does by default that this host never uses, skipped so that the first picture
+// comes sooner.
+void skip_unused_startup_work() {
+    // Xlib reads the locale's whole compose table (about 10 ms) for the text input SDL starts;
+    // the host takes keys, never composed text.
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // Kept away later, by open_devices: asking the desktop here waits for its answer.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+}
+
 class WindowHost final : public RealTimeHost {
   public:
     explicit WindowHost(const HostSetup& s)
         : RealTimeHost(s.session, s.info, s.recorder),
           info_(s.info),
+          tap_(s.session.tap()),
           window_shot_(s.options.window_shot),
-          stats_(s.options.stats) {
+          stats_(s.options.stats),
+          volume_(s.options.volume) {
         const Options& o = s.options;
         const ProgramInfo& info = s.info;
-        Session& session = s.session;
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) != 0) no_display();
+        skip_unused_startup_work();
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display();
         // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
         const std::string_view driver = SDL_GetCurrentVideoDriver();
         if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
@@ -195,8 +208,6 @@ class WindowHost final : public RealTimeHost {
         // Once the window's first events are in: its size is then known and kept.
         start_fullscreen_ = o.fullscreen;
         repeat_delay_ms_ = key_repeat_delay_ms(window_.get());
-        audio_ = AudioOut::open(o.volume, info.name);
-        if (audio_) session.tap().add(*audio_);
     }
 
     ~WindowHost() override {
@@ -230,6 +241,20 @@ class WindowHost final : public RealTimeHost {
                               " --headless --script FILE";
         SDL_Quit();
         fail_usage(std::move(message));
+    }
+
+    // The audio device and the joysticks once the first picture is shown, which does not wait
+    // for them: this comes before the session hands out the first retrace's sound, so none of it
+    // is lost.
+    void open_devices() {
+        devices_open_ = true;
+        audio_ = AudioOut::open(volume_, info_.name);
+        if (audio_) tap_.add(*audio_);
+        // The joysticks present come as events, among the first retrace's.
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+            std::cerr << info_.name << ": no joysticks (" << SDL_GetError() << ")\n";
+        // SDL keeps the screen saver away from a game, here without holding up the picture.
+        SDL_DisableScreenSaver();
     }
 
     [[noreturn]] void display_lost() const {
@@ -408,6 +433,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     bool poll_events(pc::Machine& m) override {
+        if (!devices_open_) open_devices();
         bool any = false;
         SDL_Event e;
         // SDL ends a round of polling at a marker it queues when it reads the display; the wait
@@ -437,6 +463,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     const ProgramInfo& info_;
+    SpeakerTap& tap_;  // the audio device joins it once open
     std::string window_shot_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;
     std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
@@ -450,6 +477,8 @@ class WindowHost final : public RealTimeHost {
     bool self_placed_ = false;       // full screen without a window manager
     SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
+    int volume_;
+    bool devices_open_ = false;  // audio and joysticks, after the first picture
     struct Press {
         std::uint32_t at = 0;    // SDL's time of the key's last press
         bool repeating = false;  // the keyboard repeats it: held since

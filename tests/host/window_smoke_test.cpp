@@ -2,6 +2,8 @@
 // end, the window shows the picture and the sound reaches the audio device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -130,6 +132,29 @@ TEST(Window, RunsAScriptShowsThePictureAndPlaysTheSound) {
     float lo = 0, hi = 0;
     for (float s : samples) lo = std::min(lo, s), hi = std::max(hi, s);
     EXPECT_GT(hi - lo, 0.2f) << samples.size() << " samples between " << lo << " and " << hi;
+
+    // The opening beep (880 Hz, from before the first picture, which the audio device does not
+    // wait for) is the first sound: half a period of about 27 samples at 48 kHz, where the
+    // running star's tones are 40 or more.
+    const auto first =
+        std::find_if(samples.begin(), samples.end(), [](float s) { return std::fabs(s) > 1e-4f; });
+    ASSERT_NE(first, samples.end());
+    std::vector<long> half_periods;
+    long last_change = -1;
+    const auto from = first - samples.begin();
+    for (long i = from + 1; i < std::min<long>(from + 4800, std::ssize(samples)); ++i) {
+        if ((samples[static_cast<std::size_t>(i)] < 0) ==
+            (samples[static_cast<std::size_t>(i - 1)] < 0))
+            continue;
+        if (last_change >= 0) half_periods.push_back(i - last_change);
+        last_change = i;
+    }
+    ASSERT_GT(half_periods.size(), 20u);
+    std::nth_element(half_periods.begin(), half_periods.begin() + std::ssize(half_periods) / 2,
+                     half_periods.end());
+    const long median = half_periods[half_periods.size() / 2];
+    EXPECT_GE(median, 24) << "the first sound is not the opening beep";
+    EXPECT_LE(median, 31) << "the first sound is not the opening beep";
 }
 
 }  // namespace
