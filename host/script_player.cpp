@@ -248,12 +248,12 @@ void ScriptPlayer::program_ended(int status) const {
     }
 }
 
-std::vector<RunFile> ScriptPlayer::files_written() const {
+std::vector<RunFile> script_files_written(const Script& script, bool update_golden) {
     std::vector<RunFile> files;
-    for (const auto& c : script_.commands) {
+    for (const auto& c : script.commands) {
         if (c.op != Op::Shot && c.op != Op::Compare) continue;
         // A compare that fails writes the picture it saw beside the golden one.
-        const bool shown = c.op == Op::Compare && !update_golden_;
+        const bool shown = c.op == Op::Compare && !update_golden;
         const auto path = shown ? actual_path(c.text) : c.text;
         // A script may write one picture file again and again: each time whole.
         if (std::any_of(files.begin(), files.end(),

@@ -17,6 +17,10 @@ class Machine;
 
 namespace host {
 
+// The pictures `script` writes (shot; compare: the golden with `update_golden`, else the picture
+// shown when it fails), each file once.
+std::vector<RunFile> script_files_written(const Script& script, bool update_golden);
+
 class ScriptPlayer {
   public:
     // Reads the pictures that compare commands need and checks that shot files can be written;
@@ -36,9 +40,9 @@ class ScriptPlayer {
     void program_ended(int status) const;
     // "file:line" of the command the script is at, for messages.
     std::string where() const;
-    // The pictures the script writes (shot; compare: the golden with --update-golden, else the
-    // picture shown when it fails), each file once.
-    std::vector<RunFile> files_written() const;
+    std::vector<RunFile> files_written() const {
+        return script_files_written(script_, update_golden_);
+    }
 
   private:
     struct KeyEvent {

@@ -324,6 +324,81 @@ const Arcade = (() => {
     return axis(pad.axes[0]) | axis(pad.axes[1]) << 8 | button << 16;
   }
 
+  // --- a script's pictures -----------------------------------------------------------------------
+
+  // Only a plain file name of this folder is ever fetched: no path, no address.
+  const plainName = (name) => /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name);
+  const written = [];  // the pictures the script may write, offered when the run ends
+
+  // As the browser decodes the file, alpha laid over black (the canvas has none), as natively.
+  async function decodePicture(blob) {
+    const image = await createImageBitmap(
+        blob, {colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
+    const off = new OffscreenCanvas(image.width, image.height).getContext('2d', {alpha: false});
+    off.drawImage(image, 0, 0);
+    return off.getImageData(0, 0, image.width, image.height);
+  }
+
+  // The pictures the script's compare lines name, fetched from this folder, decoded by the browser
+  // and put into the program's files, where the run reads them. Returns why one could not be, or
+  // null when all are there.
+  async function putPictures(script, text) {
+    const listing = withStrings(
+        [text, script], (t, f) => Module.UTF8ToString(Module._arcade_script_pictures(t, f)));
+    const reads = new Map();  // file -> the line of its first compare
+    for (const row of listing.split('\n')) {
+      const [kind, ...rest] = row.split('\t');
+      if (kind === 'read' && !reads.has(rest[1])) reads.set(rest[1], rest[0]);
+      if (kind === 'write') written.push(rest[0]);
+    }
+    for (const [file, line] of reads) {
+      const where = `${script}:${line}: compare: `;
+      if (!plainName(file)) return `${where}'${file}' is not a file name of this folder`;
+      let blob;
+      try {
+        const response = await fetch(file);
+        if (!response.ok) return `${where}${file}: ${response.status} ${response.statusText}`;
+        blob = await response.blob();
+      } catch (e) {
+        return `${where}${file}: could not be fetched (${e.message})`;
+      }
+      let image;
+      try {
+        image = await decodePicture(blob);
+      } catch (e) {
+        return `${where}${file}: not a picture this browser can read`;
+      }
+      const pixels = Module._malloc(image.data.length);
+      if (!pixels) return `${where}${file}: too large a picture`;
+      Module.HEAPU8.set(image.data, pixels);
+      const why = withStrings([file], (f) => Module.UTF8ToString(
+          Module._arcade_put_picture(f, pixels, image.width, image.height)));
+      Module._free(pixels);
+      if (why) return `${where}${why}`;
+    }
+    return null;
+  }
+
+  // The pictures the run wrote (shot, a failed compare's), a link each to save it under its name.
+  function offerPictures() {
+    const list = $('ended-pictures').querySelector('ul');
+    list.replaceChildren();
+    for (const name of written) {
+      let bytes;
+      try {
+        bytes = Module.FS.readFile(name);
+      } catch (e) {
+        continue;  // not written: the run ended before, or the compare passed
+      }
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(new Blob([bytes], {type: 'image/png'}));
+      link.download = name;
+      link.textContent = name;
+      list.appendChild(document.createElement('li')).appendChild(link);
+    }
+    $('ended-pictures').hidden = list.childElementCount === 0;
+  }
+
   // --- the run -----------------------------------------------------------------------------------
 
   function saveRecording() {
@@ -343,6 +418,7 @@ const Arcade = (() => {
         'The game has ended.' :
         `The game has ended (status ${status}).`;
     $('ended-errors').textContent = errors.join('\n');
+    if (ready) offerPictures();
     $('ended').hidden = false;
     $('again').focus();
   }
@@ -372,8 +448,7 @@ const Arcade = (() => {
     const script = params.get('script');
     let scriptText = null;
     if (script !== null) {
-      // Only a plain file name of this folder: nothing else is fetched.
-      if (!/^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(script)) {
+      if (!plainName(script)) {
         errors.push(`script: '${script}' is not a file name of this folder`);
         end(2);
         return;
@@ -393,8 +468,16 @@ const Arcade = (() => {
       preRun: [() => {
         if (scriptText !== null) Module.FS.writeFile(script, scriptText);
       }],
-      onRuntimeInitialized: () => {
+      onRuntimeInitialized: async () => {
         ready = true;
+        if (scriptText !== null) {
+          const refused = await putPictures(script, scriptText);
+          if (refused) {
+            errors.push(refused);
+            end(2);
+            return;
+          }
+        }
         runMain(args);
         layout();  // main has made its host by its first retrace
       },

@@ -77,17 +77,18 @@ async function open(context, url, errors = []) {
 const waitForText = (page, text, timeout = kWait) =>
   page.waitForFunction((t) => Arcade.text().includes(t), text, {timeout});
 
-// The native headless game: `script` (text) run in a scratch folder; returns its status, the
-// files it wrote there and its standard error.
-function runNative(game, script, args = []) {
+// The native headless game: `script` (text) run in a scratch folder, with `files` (name: bytes)
+// laid beside it; returns its status, the files in the folder after it and its standard error.
+function runNative(game, script, args = [], files = {}) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-native-'));
   fs.writeFileSync(path.join(work, 'script.txt'), script);
+  for (const [name, bytes] of Object.entries(files)) fs.writeFileSync(path.join(work, name), bytes);
   const r = spawnSync(path.join(native, game), ['--headless', '--script', 'script.txt', ...args],
                       {cwd: work, encoding: 'utf8', timeout: 120000});
-  const files = {};
-  for (const f of fs.readdirSync(work)) files[f] = fs.readFileSync(path.join(work, f));
+  const after = {};
+  for (const f of fs.readdirSync(work)) after[f] = fs.readFileSync(path.join(work, f));
   fs.rmSync(work, {recursive: true, force: true});
-  return {status: r.status, stderr: r.stderr, files};
+  return {status: r.status, stderr: r.stderr, files: after};
 }
 
 // Whether the picture in `png` (bytes) shows on the page's canvas as the native picture does on

@@ -1,6 +1,7 @@
 // The games' pages in headless Chromium, driven by real input events: the title on the canvas, a
-// script played in the page and natively to the same picture and sound, keys on a US and a German
-// layout, sound, time standing still while the page is hidden, and a saved recording replayed.
+// script played in the page and natively to the same picture and sound, a script's compare and
+// shot pictures, keys on a US and a German layout, sound, time standing still while the page is
+// hidden, and a saved recording replayed.
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
@@ -185,6 +186,41 @@ describe('every game', () => {
     await page.bringToFront();
     await page.waitForFunction((t) => Arcade.virtualMs() > t + 200, stopped, {timeout: h.kWait});
     await other.close();
+    await page.close();
+  });
+
+  test('a script compares with pictures of its folder as natively and offers those it made',
+       async () => {
+    const title = 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\n';
+    const made = h.runNative('trog', `${title}shot same.png\npress Space\n` +
+                             'waitfor "Are you using a joystick" 10s\nshot other.png\n');
+    assert.strictEqual(made.status, 0, made.stderr);
+    const pictures = {'same.png': made.files['same.png'], 'other.png': made.files['other.png']};
+    // The picture of the same moment passes (line 4); another fails (line 5) with status 3.
+    const script = `${title}shot here.png\ncompare same.png\ncompare other.png\n`;
+    const nat = h.runNative('trog', script, [], pictures);
+    assert.strictEqual(nat.status, 3, nat.stderr);
+    Object.assign(scripts, pictures, {'script.txt': script});
+    const page = await h.open(context, `${server.url}trog.html?script=script.txt`);
+    await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
+    assert.match(await page.textContent('#ended-text'), /\(status 3\)\.$/);
+    assert.strictEqual(await page.textContent('#ended-errors'), nat.stderr.trim());
+    const links = await page.$$eval('#ended-pictures a', (as) => as.map((a) => a.download));
+    assert.deepStrictEqual(links, ['here.png', 'other.actual.png']);
+    // The failed compare's picture offered is the one the native run kept.
+    const [download] = await Promise.all([page.waitForEvent('download'),
+      page.click('a[download="other.actual.png"]')]);
+    const differ = await page.evaluate(async ([a, b]) => {
+      const pixels = async (bytes) => {
+        const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
+        const c = new OffscreenCanvas(image.width, image.height).getContext('2d');
+        c.drawImage(image, 0, 0);
+        return c.getImageData(0, 0, image.width, image.height).data;
+      };
+      const [pa, pb] = [await pixels(a), await pixels(b)];
+      return pa.length !== pb.length || pa.some((v, i) => v !== pb[i]);
+    }, [[...fs.readFileSync(await download.path())], [...nat.files['other.actual.png']]]);
+    assert.strictEqual(differ, false, 'the offered picture differs from the native one');
     await page.close();
   });
 
