@@ -49,6 +49,17 @@ pc::Picture icon_area(const ProgramInfo& info, const Program& program) {
     fail_usage(where + ": the program ended before the script did");
 }
 
+WindowIcon window_icon(const ProgramInfo& info, const Program* program, int size) {
+    if (!program || info.icon.lines <= 0) return {};
+    try {
+        return {icon_picture(icon_area(info, *program), size), {}};
+    } catch (const RunEnd& e) {
+        return {{}, e.message};
+    } catch (const std::exception& e) {
+        return {{}, e.what()};
+    }
+}
+
 pc::Picture icon_picture(const pc::Picture& area, int size) {
     // Each icon pixel averages kSamples x kSamples points spread evenly over the part it covers.
     constexpr int kSamples = 8;

@@ -21,4 +21,11 @@ pc::Picture icon_area(const ProgramInfo& info, const Program& program);
 // colour of the part of the area it covers.
 pc::Picture icon_picture(const pc::Picture& area, int size);
 
+// The icon on the program's window: its picture, or (empty) why there is none.
+struct WindowIcon {
+    pc::Picture picture;  // empty for a program without an icon
+    std::string failure;  // why it could not be drawn
+};
+WindowIcon window_icon(const ProgramInfo& info, const Program* program, int size);
+
 }  // namespace host

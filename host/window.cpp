@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "host/audio.h"
 #include "host/errors.h"
@@ -31,8 +32,6 @@ namespace host {
 namespace {
 
 using pc::Scan;
-
-constexpr int kWindowIconSize = 64;
 
 struct SdlDeleter {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
@@ -142,22 +141,14 @@ int fitting_scale(int asked, std::string_view name) {
     return fits;
 }
 
-// The program's icon on the window, drawn from its own picture; a warning when it cannot be.
-void set_icon(SDL_Window* window, const ProgramInfo& info, const Program* program) {
-    if (!program || info.icon.lines <= 0) return;
-    pc::Picture icon;
-    try {
-        icon = icon_picture(icon_area(info, *program), kWindowIconSize);
-    } catch (const RunEnd& e) {
-        std::cerr << info.name << ": no window icon: " << e.message << '\n';
-        return;
-    } catch (const std::exception& e) {
-        std::cerr << info.name << ": no window icon: " << e.what() << '\n';
-        return;
-    }
+// The program's icon on the window; a warning when it could not be drawn.
+void set_icon(SDL_Window* window, const WindowIcon& icon, std::string_view name) {
+    if (!icon.failure.empty()) std::cerr << name << ": no window icon: " << icon.failure << '\n';
+    if (icon.picture.pixels.empty()) return;
+    std::vector<std::uint32_t> pixels = icon.picture.pixels;  // SDL's surface takes them writable
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        icon.pixels.data(), icon.width, icon.height, 32,
-        icon.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
+        pixels.data(), icon.picture.width, icon.picture.height, 32,
+        icon.picture.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
     if (!surface) return;
     SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
     SDL_FreeSurface(surface);
@@ -175,7 +166,7 @@ void skip_unused_startup_work() {
 
 class WindowHost final : public RealTimeHost {
   public:
-    explicit WindowHost(const HostSetup& s)
+    WindowHost(const HostSetup& s, const WindowIcon& icon)
         : RealTimeHost(s.session, s.info, s.recorder),
           info_(s.info),
           tap_(s.session.tap()),
@@ -203,7 +194,7 @@ class WindowHost final : public RealTimeHost {
         if (!window_) no_display();
         watch_display(window_.get(), display_state_);
         // Shown only with its icon, so that the desktop never lists it without.
-        set_icon(window_.get(), info, s.program);
+        set_icon(window_.get(), icon, info.name);
         SDL_ShowWindow(window_.get());
         // Once the window's first events are in: its size is then known and kept.
         start_fullscreen_ = o.fullscreen;
@@ -494,8 +485,9 @@ class WindowHost final : public RealTimeHost {
 extern "C" {
 extern __attribute__((visibility("default"))) const host::WindowModule arcade_window_module;
 const host::WindowModule arcade_window_module{
-    .make = [](const host::HostSetup& s) -> std::unique_ptr<host::RunHost> {
-        return std::make_unique<host::WindowHost>(s);
+    .make = [](const host::HostSetup& s,
+               const host::WindowIcon& icon) -> std::unique_ptr<host::RunHost> {
+        return std::make_unique<host::WindowHost>(s, icon);
     },
 };
 }

@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 
 #include <filesystem>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -56,7 +57,16 @@ const HostFactory kWindowHost{
     .name = "window",
     .chosen = [](const Options& o) { return !o.headless; },
     .start_time = local_time_of_day,
-    .make = [](const HostSetup& s) { return window_module().make(s); },
+    .make =
+        [](const HostSetup& s) {
+            // The icon is drawn by a headless run of the program, on a thread of its own while
+            // the module and SDL's libraries load (about 10 ms), and is there before SDL starts.
+            auto icon = std::async(std::launch::async, [&s] {
+                return window_icon(s.info, s.program, kWindowIconSize);
+            });
+            const WindowModule& module = window_module();  // the icon's run is waited for also
+            return module.make(s, icon.get());             // when this fails
+        },
 };
 
 }  // namespace host

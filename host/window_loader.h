@@ -5,13 +5,17 @@
 #include <memory>
 
 #include "host/host_factory.h"
+#include "host/icon.h"
 
 namespace host {
 
 // What the module exports, as the C symbol `arcade_window_module`.
 struct WindowModule {
-    std::unique_ptr<RunHost> (*make)(const HostSetup& setup);
+    std::unique_ptr<RunHost> (*make)(const HostSetup& setup, const WindowIcon& icon);
 };
+
+// The window icon's size in pixels.
+inline constexpr int kWindowIconSize = 64;
 
 // The module's file name; it is looked for beside the program, then in ../lib/arcade from there
 // (an installed program), then by the system's library search.
