@@ -3,6 +3,7 @@
 #include "pc/picture.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/font.h"
 #include "pc/machine.h"
@@ -54,6 +55,16 @@ constexpr DotMasks make_dot_masks() {
 }
 constexpr DotMasks kDotMasks = make_dot_masks();
 
+// Pixels written over `out`; true when any of them changed. Of a fixed count, so that the compare
+// and the copy are a few vector instructions rather than calls.
+template <std::size_t N>
+bool put_pixels(std::uint32_t* out, const std::array<std::uint32_t, N>& pixels) {
+    std::uint32_t changed = 0;
+    for (std::size_t i = 0; i < N; ++i) changed |= out[i] ^ pixels[i];
+    std::copy(pixels.begin(), pixels.end(), out);
+    return changed != 0;
+}
+
 // Eight pixels: fg where `dots` has a bit set, bg elsewhere. True when any of them changed.
 bool put_dots(std::uint32_t* out, std::uint8_t dots, std::uint32_t fg, std::uint32_t bg) {
     const std::uint32_t change = fg ^ bg;
@@ -61,9 +72,7 @@ bool put_dots(std::uint32_t* out, std::uint8_t dots, std::uint32_t fg, std::uint
     // Computed apart from `out`, which might alias the table as far as the compiler knows.
     std::array<std::uint32_t, 8> dots_rgb{};
     for (std::size_t d = 0; d < 8; ++d) dots_rgb[d] = bg ^ (change & mask[d]);
-    const bool changed = !std::equal(dots_rgb.begin(), dots_rgb.end(), out);
-    std::copy(dots_rgb.begin(), dots_rgb.end(), out);
-    return changed;
+    return put_pixels(out, dots_rgb);
 }
 
 std::uint32_t register_pair(const Adapter& a, int high) {
@@ -125,7 +134,11 @@ void NativePicture::render_all(const Machine& m, bool phase_on) {
     layout_ = layout_of(m);
     cursor_ = cursor_of(m.adapter);
     shown_ = m.adapter.memory();
-    picture_ = blank(layout_.width, layout_.height);
+    // Into the pixels it has: a whole render each frame (a flashing palette) allocates nothing.
+    picture_.width = layout_.width;
+    picture_.height = layout_.height;
+    picture_.pixels.assign(
+        static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
     valid_ = true;
     if (layout_.kind == Kind::Text) render_text(phase_on);
     if (layout_.kind == Kind::Graphics) render_graphics();
@@ -224,10 +237,10 @@ void NativePicture::render_cells_at(std::uint32_t address, bool phase_on) {
 
 bool NativePicture::put_byte(std::uint32_t* out, std::uint8_t v) const {
     const auto& pixels = byte_pixels_[v];
-    const auto end = pixels.begin() + static_cast<std::ptrdiff_t>(pixels_per_byte_);
-    const bool changed = !std::equal(pixels.begin(), end, out);
-    std::copy(pixels.begin(), end, out);
-    return changed;
+    if (pixels_per_byte_ == 8) return put_pixels(out, pixels);
+    std::array<std::uint32_t, 4> four{};
+    std::copy(pixels.begin(), pixels.begin() + 4, four.begin());
+    return put_pixels(out, four);
 }
 
 void NativePicture::render_byte(std::size_t offset) {
@@ -249,38 +262,52 @@ void NativePicture::update_cursor(const Adapter& a, bool phase_on) {
 void NativePicture::update_memory(const Adapter& a, bool phase_on) {
     const auto& mem = a.memory();
     const std::uint32_t cells = layout_.columns * layout_.rows;
+    // A changed block mostly holds bytes stored again as they were: whole words of them are
+    // passed over at once.
+    constexpr std::size_t kWord = sizeof(std::uint64_t);
+    auto word_same = [&](std::size_t o) {
+        std::uint64_t now = 0, was = 0;
+        std::memcpy(&now, &mem[o], kWord);
+        std::memcpy(&was, &shown_[o], kWord);
+        return now == was;
+    };
     for (std::size_t b = 0; b < kVideoBlocks; ++b) {
         if (a.block_generation(b) <= seen_) continue;
         const std::size_t first = b * kVideoBlockSize;
-        if (layout_.kind == Kind::Text) {
-            for (std::size_t o = first; o < first + kVideoBlockSize; o += 2) {
-                if (mem[o] == shown_[o] && mem[o + 1] == shown_[o + 1]) continue;
-                shown_[o] = mem[o], shown_[o + 1] = mem[o + 1];
-                // Every cell of the screen that shows this cell of memory; with more cells than
-                // memory holds, the screen shows memory again.
-                const auto in_memory = static_cast<std::uint32_t>(o / 2);
-                for (std::uint32_t i = (in_memory - layout_.start) % kCellsInMemory; i < cells;
-                     i += kCellsInMemory)
-                    render_cell_noted(i, phase_on);
-            }
-        } else {
-            for (std::size_t o = first; o < first + kVideoBlockSize; ++o) {
-                if (mem[o] == shown_[o]) continue;
-                shown_[o] = mem[o];
-                render_byte(o);
+        for (std::size_t word = first; word < first + kVideoBlockSize; word += kWord) {
+            if (word_same(word)) continue;
+            if (layout_.kind == Kind::Text) {
+                for (std::size_t o = word; o < word + kWord; o += 2) {
+                    if (mem[o] == shown_[o] && mem[o + 1] == shown_[o + 1]) continue;
+                    shown_[o] = mem[o], shown_[o + 1] = mem[o + 1];
+                    // Every cell of the screen that shows this cell of memory; with more cells
+                    // than memory holds, the screen shows memory again.
+                    const auto in_memory = static_cast<std::uint32_t>(o / 2);
+                    for (std::uint32_t i = (in_memory - layout_.start) % kCellsInMemory; i < cells;
+                         i += kCellsInMemory)
+                        render_cell_noted(i, phase_on);
+                }
+            } else {
+                for (std::size_t o = word; o < word + kWord; ++o) {
+                    if (mem[o] == shown_[o]) continue;
+                    shown_[o] = mem[o];
+                    render_byte(o);
+                }
             }
         }
     }
 }
 
 void NativePicture::update_blinking_cells(bool phase_on) {
-    const bool blink = (layout_.mode & mode_bit::kBlink) != 0;
+    if ((layout_.mode & mode_bit::kBlink) == 0) {  // only the cursor's cells show the phase
+        if (cursor_.enabled) render_cells_at(cursor_.address, phase_on);
+        return;
+    }
     for (std::uint32_t i = 0; i < layout_.columns * layout_.rows; ++i) {
         const std::uint32_t cell = layout_.start + i;
         const bool cursor =
             cursor_.enabled && (cell & kCellAddressMask) == (cursor_.address & kCellAddressMask);
-        const bool blinks =
-            blink && (shown_[(cell * 2 + 1) % kVideoMemorySize] & kBlinkingAttribute) != 0;
+        const bool blinks = (shown_[(cell * 2 + 1) % kVideoMemorySize] & kBlinkingAttribute) != 0;
         if (cursor || blinks) render_cell_noted(i, phase_on);
     }
 }
@@ -296,10 +323,10 @@ void NativePicture::update(const Machine& m) {
     } else if (a.register_generation() > seen_ &&
                (layout_.kind == Kind::Blank || layout_of(m) != layout_)) {
         // A blank picture's size follows the registers; it is rare enough to render again.
-        const Picture before = std::move(picture_);
+        std::swap(picture_, before_);
         render_all(m, phase_on);
-        all_ = before.width != picture_.width || before.height != picture_.height;
-        if (!all_) note_differences(before);
+        all_ = before_.width != picture_.width || before_.height != picture_.height;
+        if (!all_) note_differences(before_);
     } else if (layout_.kind != Kind::Blank) {
         const bool text = layout_.kind == Kind::Text;
         if (text && a.register_generation() > seen_) update_cursor(a, phase_on);

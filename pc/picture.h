@@ -129,6 +129,7 @@ class NativePicture {
     void note(Rect r);
 
     Picture picture_;
+    Picture before_;  // the picture before the last whole render, whose pixels the next one reuses
     bool valid_ = false;
     bool all_ = false;
     std::vector<Rect> changed_;
