@@ -49,31 +49,34 @@ struct View {
 };
 
 char read_cell(const View& v, int x0, int y0, const FontIndex& font) {
-    std::array<std::uint32_t, 64> pixels{};
-    for (int y = 0; y < 8; ++y) {
-        const std::uint32_t* row = &v.pixels[static_cast<std::size_t>((y0 + y) * v.width + x0)];
-        std::copy(row, row + 8, pixels.begin() + y * 8);
-    }
+    const std::size_t width = static_cast<std::size_t>(v.width);
+    const std::uint32_t* top =
+        v.pixels + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
     // Most cells are blank: one colour.
-    const std::uint32_t first = pixels[0];
-    bool uniform = true;
-    for (auto p : pixels) uniform = uniform && p == first;
-    if (uniform) return ' ';
-    // The pixels of each colour, in the order the colours first appear (top left first): one
-    // mask a colour, looked up in the font, rather than the font tried against the cell.
-    std::uint64_t untried = ~std::uint64_t{0};  // bit 63 is the top left pixel
-    while (untried != 0) {
-        const std::uint32_t colour = pixels[static_cast<std::size_t>(std::countl_zero(untried))];
-        std::uint64_t mask = 0;
-        for (std::size_t row = 0; row < 64; row += 8) {
-            unsigned bits = 0;  // a row at a time, which the compiler turns into vector compares
-            for (std::size_t x = 0; x < 8; ++x)
-                bits |= static_cast<unsigned>(pixels[row + x] == colour) << (7 - x);
-            mask = mask << 8 | bits;
+    const std::uint32_t first = top[0];
+    std::uint32_t differ = 0;
+    for (std::size_t y = 0; y < 8; ++y)
+        for (std::size_t x = 0; x < 8; ++x) differ |= top[y * width + x] ^ first;
+    if (differ == 0) return ' ';
+    // The pixels of each colour, in one pass, the colours in the order they first appear (top
+    // left first); each colour's mask is looked up in the font, rather than the font tried
+    // against the cell. Bit 63 is the top left pixel.
+    std::array<std::uint32_t, 64> colours;
+    std::array<std::uint64_t, 64> masks;
+    std::size_t count = 0, last = 0;
+    std::uint64_t bit = std::uint64_t{1} << 63;
+    for (std::size_t y = 0; y < 8; ++y)
+        for (std::size_t x = 0; x < 8; ++x, bit >>= 1) {
+            const std::uint32_t p = top[y * width + x];
+            if (count == 0 || colours[last] != p) {  // neighbours mostly share a colour
+                last = 0;
+                while (last < count && colours[last] != p) ++last;
+                if (last == count) colours[count] = p, masks[count++] = 0;
+            }
+            masks[last] |= bit;
         }
-        if (char ch = font.find(mask); ch != kUnreadable) return ch;
-        untried &= ~mask;
-    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (char ch = font.find(masks[i]); ch != kUnreadable) return ch;
     return kUnreadable;
 }
 
@@ -161,7 +164,9 @@ void ScreenReader::read_all() {
         read_rows(View{kHalfWidth, kHalfHeight, half_.data()}, 4, rows_, font_index());
     else
         read_rows(View{p.width, p.height, p.pixels.data()}, 8, rows_, font_index());
-    read_at_.assign(rows_.size() * static_cast<std::size_t>(p.width / 8 + 1), 0);
+    words_ = (static_cast<std::size_t>(p.width / 8) + 63) / 64;
+    changed_cells_.assign(rows_.size() * words_, 0);
+    changed_rows_.clear();
 }
 
 void ScreenReader::read_changes() {
@@ -171,23 +176,50 @@ void ScreenReader::read_changes() {
     const int scale_x = half_view_ ? 4 : 1, scale_y = half_view_ ? 2 : 1;
     // The first multiple of the step at or after v.
     auto up = [&](int v) { return (std::max(v, 0) + g.step - 1) / g.step * g.step; };
-    ++call_;
+    // First every cell of the grid that overlaps a changed area is marked, a row's run of them at
+    // once (an area is often one line of pixels, and eight of them cross the same cells); then
+    // each marked cell is read once.
     for (const pc::Rect& r : native_.changed()) {
-        // The area in the reader's pixels, and every cell of its grid that overlaps it.
+        // The area in the reader's pixels; a cell at x overlaps it when x0 - 7 <= x < x1.
         const int x0 = r.x / scale_x, x1 = (r.x + r.w + scale_x - 1) / scale_x;
         const int y0 = r.y / scale_y, y1 = (r.y + r.h + scale_y - 1) / scale_y;
         const int last_y = std::min(y1 - 1, g.view.height - 8);
         const int last_x = std::min(x1 - 1, g.view.width - 8);
         for (int y = up(y0 - 7); y <= last_y; y += g.step)
-            for (int x = up(x0 - 7); x <= last_x; x += g.step) {
-                const int row = y / g.step * g.phases() + x % 8 / g.step;
-                const int column = x / 8;
-                auto& seen = read_at_[static_cast<std::size_t>(row * (p.width / 8 + 1) + column)];
-                if (seen == call_) continue;
-                seen = call_;
-                rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
-                    read_cell(g.view, x, y, font_index());
+            for (int phase = 0; phase < g.phases(); ++phase) {
+                // The cells of this row lie at x = phase * step + 8 * column.
+                const int offset = phase * g.step;
+                const int first = (std::max(x0 - 7 - offset, 0) + 7) / 8;
+                if (last_x < offset || first > (last_x - offset) / 8) continue;
+                mark(static_cast<std::size_t>(y / g.step * g.phases() + phase),
+                     static_cast<std::size_t>(first),
+                     static_cast<std::size_t>((last_x - offset) / 8));
             }
+    }
+    for (const std::size_t row : changed_rows_) {
+        const int y = static_cast<int>(row) / g.phases() * g.step;
+        const int offset = static_cast<int>(row) % g.phases() * g.step;
+        for (std::size_t w = 0; w < words_; ++w) {
+            std::uint64_t& bits = changed_cells_[row * words_ + w];
+            for (; bits != 0; bits &= bits - 1) {
+                const std::size_t column =
+                    w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+                rows_[row][column] =
+                    read_cell(g.view, offset + static_cast<int>(column) * 8, y, font_index());
+            }
+        }
+    }
+    changed_rows_.clear();
+}
+
+void ScreenReader::mark(std::size_t row, std::size_t first, std::size_t last) {
+    std::uint64_t* words = &changed_cells_[row * words_];
+    if (std::all_of(words, words + words_, [](std::uint64_t w) { return w == 0; }))
+        changed_rows_.push_back(row);
+    for (std::size_t w = first / 64; w <= last / 64; ++w) {
+        const std::size_t lo = w == first / 64 ? first % 64 : 0;
+        const std::size_t hi = w == last / 64 ? last % 64 : 63;
+        words[w] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
     }
 }
 

@@ -39,9 +39,11 @@ class ScreenReader {
     std::vector<bool> mixed_;
     std::size_t mixed_count_ = 0;
     bool half_view_ = false;
-    // Cells already read again at this call, by row and column of the reader's grid.
-    std::vector<std::uint32_t> read_at_;
-    std::uint32_t call_ = 0;
+    // The cells to read again: a bit per column, `words_` words a row; and the rows that have any.
+    void mark(std::size_t row, std::size_t first, std::size_t last);  // columns first..last
+    std::vector<std::uint64_t> changed_cells_;
+    std::size_t words_ = 0;
+    std::vector<std::size_t> changed_rows_;
 };
 
 // True when `text` occurs within one of the rows.
