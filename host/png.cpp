@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <string_view>
 
 #include "host/errors.h"
@@ -58,23 +58,34 @@ std::vector<std::uint8_t> without_colour_space(std::span<const std::uint8_t> byt
 }  // namespace
 
 std::vector<std::uint8_t> encode_png(const pc::Picture& p) {
-    std::map<std::uint32_t, std::uint8_t> index;
-    for (auto px : p.pixels) {
-        if (index.size() > 256) break;
-        index.emplace(px, 0);
+    // The picture's colours in ascending order, the palette's (at most 257 are looked for);
+    // neighbouring pixels mostly share one, so a pixel is looked up only where the colour changes.
+    std::vector<std::uint32_t> colours;
+    for (std::size_t i = 0; i < p.pixels.size() && colours.size() <= 256; ++i) {
+        const std::uint32_t px = p.pixels[i];
+        if (i > 0 && px == p.pixels[i - 1]) continue;
+        const auto at = std::lower_bound(colours.begin(), colours.end(), px);
+        if (at == colours.end() || *at != px) colours.insert(at, px);
     }
-    const bool palette = index.size() <= 256;
+    const bool palette = colours.size() <= 256;
     std::vector<std::uint8_t> colormap;
     std::vector<std::uint8_t> buffer;
     buffer.reserve(p.pixels.size() * (palette ? 1 : 3));
     if (palette) {
-        std::uint8_t n = 0;
-        for (auto& [colour, i] : index) {
-            i = n++;
+        for (auto colour : colours)
             colormap.insert(colormap.end(),
                             {byte_of(colour, 16), byte_of(colour, 8), byte_of(colour, 0)});
+        std::uint32_t last = 0;
+        std::uint8_t last_index = 0;
+        for (std::size_t i = 0; i < p.pixels.size(); ++i) {
+            const std::uint32_t px = p.pixels[i];
+            if (i == 0 || px != last) {
+                last = px;
+                last_index = static_cast<std::uint8_t>(
+                    std::lower_bound(colours.begin(), colours.end(), px) - colours.begin());
+            }
+            buffer.push_back(last_index);
         }
-        for (auto px : p.pixels) buffer.push_back(index.at(px));
     } else {
         for (auto px : p.pixels)
             buffer.insert(buffer.end(), {byte_of(px, 16), byte_of(px, 8), byte_of(px, 0)});
@@ -85,16 +96,19 @@ std::vector<std::uint8_t> encode_png(const pc::Picture& p) {
     image.width = static_cast<png_uint_32>(p.width);
     image.height = static_cast<png_uint_32>(p.height);
     image.format = palette ? PNG_FORMAT_RGB_COLORMAP : PNG_FORMAT_RGB;
-    image.colormap_entries = static_cast<png_uint_32>(index.size());
+    image.colormap_entries = static_cast<png_uint_32>(colours.size());
     const void* map = palette ? colormap.data() : nullptr;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(image, size, 0, buffer.data(), 0, map))
-        fail_usage(std::string("cannot encode the picture: ") + image.message);
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&image, out.data(), &size, 0, buffer.data(), 0, map))
-        fail_usage(std::string("cannot encode the picture: ") + image.message);
-    out.resize(size);
-    return out;
+    // Compressed once, into room for the largest file the picture can make (libpng's bound; the
+    // part not written is never touched); should the bound fall short, libpng says what it needs.
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(image);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const png_alloc_size_t room = size;
+        const auto out = std::make_unique_for_overwrite<std::uint8_t[]>(room);
+        if (png_image_write_to_memory(&image, out.get(), &size, 0, buffer.data(), 0, map))
+            return std::vector<std::uint8_t>(out.get(), out.get() + size);
+        if (size <= room) break;  // not for want of room
+    }
+    fail_usage(std::string("cannot encode the picture: ") + image.message);
 }
 
 std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
