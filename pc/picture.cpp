@@ -134,18 +134,29 @@ void NativePicture::render_all(const Machine& m, bool phase_on) {
     layout_ = layout_of(m);
     cursor_ = cursor_of(m.adapter);
     shown_ = m.adapter.memory();
-    // Into the pixels it has: a whole render each frame (a flashing palette) allocates nothing.
-    picture_.width = layout_.width;
-    picture_.height = layout_.height;
-    picture_.pixels.assign(
-        static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+    // A picture of the size shown so far is rendered over it, noting what changes (a flashing
+    // palette re-renders every frame: no new pixels, no copy of the old ones); another size is
+    // all new.
+    all_ = !valid_ || picture_.width != layout_.width || picture_.height != layout_.height;
+    if (all_) {
+        picture_.width = layout_.width;
+        picture_.height = layout_.height;
+        picture_.pixels.assign(
+            static_cast<std::size_t>(layout_.width) * static_cast<std::size_t>(layout_.height), 0);
+    }
     valid_ = true;
     if (layout_.kind == Kind::Text) render_text(phase_on);
     if (layout_.kind == Kind::Graphics) render_graphics();
+    if (layout_.kind == Kind::Blank && !all_) render_black();
 }
 
 void NativePicture::render_text(bool phase_on) {
-    for (std::uint32_t i = 0; i < layout_.columns * layout_.rows; ++i) render_cell(i, phase_on);
+    for (std::uint32_t i = 0; i < layout_.columns * layout_.rows; ++i) {
+        if (all_)
+            render_cell(i, phase_on);
+        else
+            render_cell_noted(i, phase_on);
+    }
 }
 
 void NativePicture::render_graphics() {
@@ -171,23 +182,27 @@ void NativePicture::render_graphics() {
         for (std::size_t d = 0; d < pixels_per_byte_; ++d)
             byte_pixels_[v][d] = colours[(v >> (8 - bits * (d + 1))) & ((1u << bits) - 1)];
 
+    const int step = static_cast<int>(pixels_per_byte_);
     for (int y = 0; y < kGraphicsLines; ++y) {
         const std::uint32_t line = graphics_line_offset(y);
         std::uint32_t* out = row_of(picture_, static_cast<std::uint32_t>(y));
-        for (std::uint32_t i = 0; i < kBytesPerGraphicsLine; ++i, out += pixels_per_byte_)
-            put_byte(out, shown_[line + i]);
+        int first = kBytesPerGraphicsLine, last = -1;  // the line's bytes that changed
+        for (int i = 0; i < kBytesPerGraphicsLine; ++i, out += step)
+            if (put_byte(out, shown_[line + static_cast<std::uint32_t>(i)]))
+                first = std::min(first, i), last = i;
+        if (!all_ && last >= 0) note({first * step, y, (last - first + 1) * step, 1});
     }
 }
 
-void NativePicture::note_differences(const Picture& before) {
+void NativePicture::render_black() {
     const auto width = static_cast<std::size_t>(picture_.width);
     for (int y = 0; y < picture_.height; ++y) {
-        const auto* now = row_of(picture_, static_cast<std::uint32_t>(y));
-        const auto* was = before.pixels.data() + static_cast<std::size_t>(y) * width;
+        std::uint32_t* row = row_of(picture_, static_cast<std::uint32_t>(y));
         std::size_t x0 = 0, x1 = width;
-        while (x0 < width && now[x0] == was[x0]) ++x0;
+        while (x0 < width && row[x0] == 0) ++x0;
         if (x0 == width) continue;
-        while (now[x1 - 1] == was[x1 - 1]) --x1;
+        while (row[x1 - 1] == 0) --x1;
+        std::fill(row + x0, row + x1, 0);
         note({static_cast<int>(x0), y, static_cast<int>(x1 - x0), 1});
     }
 }
@@ -317,16 +332,10 @@ void NativePicture::update(const Machine& m) {
     const bool phase_on = blink_shown(m.now());
     changed_.clear();
     all_ = false;
-    if (!valid_) {
-        render_all(m, phase_on);
-        all_ = true;
-    } else if (a.register_generation() > seen_ &&
-               (layout_.kind == Kind::Blank || layout_of(m) != layout_)) {
+    if (!valid_ || (a.register_generation() > seen_ &&
+                    (layout_.kind == Kind::Blank || layout_of(m) != layout_))) {
         // A blank picture's size follows the registers; it is rare enough to render again.
-        std::swap(picture_, before_);
         render_all(m, phase_on);
-        all_ = before_.width != picture_.width || before_.height != picture_.height;
-        if (!all_) note_differences(before_);
     } else if (layout_.kind != Kind::Blank) {
         const bool text = layout_.kind == Kind::Text;
         if (text && a.register_generation() > seen_) update_cursor(a, phase_on);

@@ -117,7 +117,7 @@ class NativePicture {
     void render_all(const Machine& m, bool phase_on);
     void render_text(bool phase_on);
     void render_graphics();
-    void note_differences(const Picture& before);
+    void render_black();  // a blank picture of the size shown: black where it was not
     bool render_cell(std::uint32_t index, bool phase_on);
     void render_cell_noted(std::uint32_t index, bool phase_on);
     void render_cells_at(std::uint32_t address, bool phase_on);
@@ -129,7 +129,6 @@ class NativePicture {
     void note(Rect r);
 
     Picture picture_;
-    Picture before_;  // the picture before the last whole render, whose pixels the next one reuses
     bool valid_ = false;
     bool all_ = false;
     std::vector<Rect> changed_;

@@ -255,6 +255,13 @@ TEST_F(PictureTest, AnUpdateNotesOnlyTheAreasThatChanged) {
          [](pc::Machine& machine) { machine.video.set_cursor_position(0, 1); }, "0,0 16x8;"},
         {"the cursor's blink", 1,
          [](pc::Machine& machine) { machine.advance(16 * pc::kClocksPerFrame); }, "0,0 8x8;"},
+        {"the palette's intensity, rendered whole", 4,
+         [](pc::Machine& machine) {
+             machine.poke(0xB800, 1, 0x40);  // a pixel of colour 1; colour 0 stays as it is
+             machine.out(pc::port::kColorSelect,
+                         machine.adapter.color_select() ^ pc::color_bit::kIntensity);
+         },
+         "4,0 4x1;"},
     };
     for (const Case& c : cases) {
         m.video.set_mode(c.mode);
