@@ -162,6 +162,14 @@ void skip_unused_startup_work() {
     ::setenv("XCOMPOSEFILE", "/dev/null", 1);
     // Kept away later, by open_devices: asking the desktop here waits for its answer.
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a session bus to join, libdbus would start one for SDL (30-70 ms, and a bus left
+    // running after the game) only to ask it about input methods; the screen saver is kept away
+    // through the X server then.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") &&
+        !(runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
 }
 
 class WindowHost final : public RealTimeHost {
