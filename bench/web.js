@@ -44,11 +44,22 @@ const line = (what, value, target, met) =>
   console.log(`  ${what}: ${value} (target: ${target}): ${met ? 'met' : 'not met'}`);
 const p99 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.floor(xs.length * 0.99))];
 
+// Each core share is measured in a browser of its own: what a page leaves behind when it closes
+// (its audio stream, its process's clean-up) does not count against the next page, nor does the
+// browser's own housekeeping, which starts about 30 s after its launch (its databases, metrics,
+// history), whatever page it shows.
+async function inFreshBrowser(measure) {
+  const context = await h.launch();
+  try {
+    return await measure(context);
+  } finally {
+    await context.close();
+  }
+}
+
 (async () => {
   const scripts = Object.fromEntries(Object.entries(kPlay).map(([g, s]) => [`bench-${g}.txt`, s]));
   const server = await h.serve(scripts);
-  const context = await h.launch();
-  const profile = context.profileDir;
 
   for (const game of Object.keys(kPlay)) {
     const bytes = ['js', 'wasm'].map((e) => fs.statSync(`${h.site}/${game}.${e}`).size)
@@ -56,49 +67,52 @@ const p99 = (xs) => [...xs].sort((a, b) => a - b)[Math.min(xs.length - 1, Math.f
     line(`${game}: code and data`, `${(bytes / 1e6).toFixed(2)} MB`, 'at most 1.5 MB', bytes <= 1.5e6);
   }
 
-  const picker = await context.newPage();
-  await picker.goto(server.url);
-  const pickerMs = await picker.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
-  line('picker page loaded', `${pickerMs.toFixed(0)} ms`, 'under 1000 ms', pickerMs < 1000);
-  await picker.close();
+  await inFreshBrowser(async (context) => {
+    const picker = await context.newPage();
+    await picker.goto(server.url);
+    const pickerMs = await picker.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+    line('picker page loaded', `${pickerMs.toFixed(0)} ms`, 'under 1000 ms', pickerMs < 1000);
+  });
 
   for (const game of Object.keys(kPlay)) {
-    const page = await h.open(context, `${server.url}${game}.html`);
-    await page.waitForFunction(() => Arcade.presents() > 0, null, {timeout: h.kWait});
-    const first = await page.evaluate(() => Arcade.firstPresent());
-    line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
-    await h.waitForText(page, kPrompt[game]);
-    const title = await page.evaluate(() => performance.now());
-    console.log(`  ${game}: load to the title screen complete: ${title.toFixed(0)} ms (the game draws it)`);
-    await page.mouse.click(5, 5);  // a player's click: the page's sound runs from here on
-    await page.waitForTimeout(2000);  // settled at the prompt
-    const idle = await coreShare(profile, 5);
-    line(`${game}: browser at the first prompt`, `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
-    await page.close();
-
-    const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
-    await play.mouse.click(5, 5);
-    await play.waitForTimeout(8000);  // into the play
-    const busy = await coreShare(profile, 10);
-    line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
-    await play.close();
+    await inFreshBrowser(async (context) => {
+      const page = await h.open(context, `${server.url}${game}.html`);
+      await page.waitForFunction(() => Arcade.presents() > 0, null, {timeout: h.kWait});
+      const first = await page.evaluate(() => Arcade.firstPresent());
+      line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
+      await h.waitForText(page, kPrompt[game]);
+      const title = await page.evaluate(() => performance.now());
+      console.log(`  ${game}: load to the title screen complete: ${title.toFixed(0)} ms (the game draws it)`);
+      await page.mouse.click(5, 5);  // a player's click: the page's sound runs from here on
+      await page.waitForTimeout(2000);  // settled at the prompt
+      const idle = await coreShare(context.profileDir, 5);
+      line(`${game}: browser at the first prompt`, `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
+    });
+    await inFreshBrowser(async (context) => {
+      const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
+      await play.mouse.click(5, 5);
+      await play.waitForTimeout(8000);  // into the play
+      const busy = await coreShare(context.profileDir, 10);
+      line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
+    });
   }
 
   // Key to picture: a letter typed at the climbing game's question and taken back, 40 times.
-  const page = await h.open(context, `${server.url}trog.html`);
-  await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
-  await page.keyboard.press('Space');
-  await h.waitForText(page, 'Are you using a joystick (yes/no)?');
-  for (let i = 0; i < 40; i++) {
-    const before = await page.evaluate(() => Arcade.latencies().length);
-    await page.keyboard.press(i % 2 ? 'Backspace' : 'n');
-    await page.waitForFunction((n) => Arcade.latencies().length > n, before, {timeout: h.kWait});
-    await page.waitForTimeout(150 + (i * 37) % 200);  // presses at no fixed phase of the frames
-  }
-  const lat = await page.evaluate(() => Arcade.latencies());
-  line('key press to changed canvas, p99', `${p99(lat).toFixed(1)} ms over ${lat.length} presses`,
-       'at most 25 ms', p99(lat) <= 25);
-  await context.close();
+  await inFreshBrowser(async (context) => {
+    const page = await h.open(context, `${server.url}trog.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'Are you using a joystick (yes/no)?');
+    for (let i = 0; i < 40; i++) {
+      const before = await page.evaluate(() => Arcade.latencies().length);
+      await page.keyboard.press(i % 2 ? 'Backspace' : 'n');
+      await page.waitForFunction((n) => Arcade.latencies().length > n, before, {timeout: h.kWait});
+      await page.waitForTimeout(150 + (i * 37) % 200);  // presses at no fixed phase of the frames
+    }
+    const lat = await page.evaluate(() => Arcade.latencies());
+    line('key press to changed canvas, p99', `${p99(lat).toFixed(1)} ms over ${lat.length} presses`,
+         'at most 25 ms', p99(lat) <= 25);
+  });
   await server.close();
 })().catch((e) => {
   console.error(e);
