@@ -36,21 +36,27 @@ void RealTimeHost::on_retrace(pc::Machine& m) {
     session_.on_retrace(m);
 }
 
-// Nothing to show (the picture and blink phase as presented), nothing sounding and no input at
-// the last retrace: waiting longer delays nothing a player would see or hear.
+// Nothing to show (the picture as presented, and a blink phase as presented or one that shows
+// nothing differently), nothing sounding and no input at the last retrace: waiting longer delays
+// nothing a player would see or hear.
 bool RealTimeHost::quiet(const pc::Machine& m) const {
     return !input_came_ && !m.speaker.sounding() && generation_ == m.adapter.generation() &&
-           blink_ == blink_phase(m) && !redraw_;
+           (blink_ == blink_phase(m) || !blinks_) && !redraw_;
 }
 
 void RealTimeHost::present(const pc::Machine& m) {
     const auto blink = blink_phase(m);
-    if (generation_ != m.adapter.generation() || blink != blink_ || !shown_once_) {
+    const bool changed = generation_ != m.adapter.generation() || !shown_once_;
+    if (changed || blink != blink_) {
         generation_ = m.adapter.generation();
         blink_ = blink;
         shown_once_ = true;
         // Only what changed is rendered again: a blinking cursor is one cell.
-        dirty_ = pc::united(dirty_, display_.update(m));
+        const pc::Rect rendered = display_.update(m);
+        // A picture without a cursor or blinking text (any graphics picture) shows each phase
+        // alike: its phase changes need not be shown on time until the picture changes.
+        blinks_ = changed || !rendered.empty();
+        dirty_ = pc::united(dirty_, rendered);
     }
     if (!redraw_ && dirty_.empty()) return;
     if (!show(display_.picture(), dirty_, redraw_)) return;

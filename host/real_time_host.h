@@ -50,6 +50,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     pc::DisplayPicture display_;
     std::uint64_t generation_ = 0;  // of the adapter, as last rendered
     std::uint64_t blink_ = 0;       // the blink phase, as last rendered
+    bool blinks_ = true;            // the picture may look different in the other blink phase
     bool shown_once_ = false;
     bool redraw_ = true;
     pc::Rect dirty_;           // of the display picture, still to be shown
