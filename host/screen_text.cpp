@@ -5,8 +5,9 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <optional>
-#include <unordered_map>
+#include <utility>
 
 #include "pc/font.h"
 #include "pc/machine.h"
@@ -21,21 +22,31 @@ std::uint64_t glyph_mask(const pc::Glyph& g) {
     return m;
 }
 
+// The font's glyphs by their masks: a table of open addressing, the first character of a mask
+// kept (a lookup for every colour of every cell read).
 class FontIndex {
   public:
     FontIndex() {
         for (int c = 33; c < 127; ++c) {
-            auto m = glyph_mask(pc::glyph(static_cast<std::uint8_t>(c)));
-            if (m != 0) chars_.emplace(m, static_cast<char>(c));
+            const std::uint64_t m = glyph_mask(pc::glyph(static_cast<std::uint8_t>(c)));
+            if (m == 0) continue;
+            std::size_t i = slot(m);
+            while (masks_[i] != 0 && masks_[i] != m) i = (i + 1) % kSlots;
+            if (masks_[i] == 0) masks_[i] = m, chars_[i] = static_cast<char>(c);
         }
     }
     char find(std::uint64_t mask) const {
-        auto it = chars_.find(mask);
-        return it == chars_.end() ? kUnreadable : it->second;
+        for (std::size_t i = slot(mask);; i = (i + 1) % kSlots) {
+            if (masks_[i] == 0) return kUnreadable;  // no glyph's mask is 0
+            if (masks_[i] == mask) return chars_[i];
+        }
     }
 
   private:
-    std::unordered_map<std::uint64_t, char> chars_;
+    static constexpr std::size_t kSlots = 256;  // more than twice the printable characters
+    static std::size_t slot(std::uint64_t m) { return (m * 0x9E3779B97F4A7C15ull) >> 56; }
+    std::array<std::uint64_t, kSlots> masks_{};
+    std::array<char, kSlots> chars_{};
 };
 
 // The picture as the reader sees it: the native picture, or the 160x100 half-block screen.
@@ -77,6 +88,36 @@ char read_cell(const View& v, int x0, int y0, const FontIndex& font) {
         }
     for (std::size_t i = 0; i < count; ++i)
         if (char ch = font.find(masks[i]); ch != kUnreadable) return ch;
+    return kUnreadable;
+}
+
+// The cell of 320x200 graphics at (8 column, 8 row), read as read_cell reads the picture, from
+// video memory: `colour_pixels` holds, for each byte, its pixels of each colour (four bits, the
+// leftmost pixel highest, in byte c of the word for colour c).
+char read_graphics_cell(const std::array<std::uint8_t, pc::kVideoMemorySize>& memory,
+                        const std::array<std::uint32_t, 256>& colour_pixels, int column, int row,
+                        const FontIndex& font) {
+    std::array<std::uint64_t, 4> masks{};  // by colour; bit 63 is the top left pixel
+    for (int line = 0; line < 8; ++line) {
+        const std::uint32_t at =
+            pc::graphics_line_offset(row * 8 + line) + 2 * static_cast<std::uint32_t>(column);
+        const std::uint32_t bits = colour_pixels[memory[at]] << 4 | colour_pixels[memory[at + 1]];
+        for (std::size_t c = 0; c < 4; ++c) masks[c] = masks[c] << 8 | (bits >> (8 * c) & 0xFF);
+    }
+    // The colours present, in the order they first appear (top left first), as read_cell has
+    // them.
+    std::array<std::uint64_t, 4> present{};
+    std::size_t count = 0;
+    for (const std::uint64_t mask : masks) {
+        if (mask == 0) continue;
+        std::size_t at = count++;
+        for (; at > 0 && std::countl_zero(present[at - 1]) > std::countl_zero(mask); --at)
+            present[at] = present[at - 1];
+        present[at] = mask;
+    }
+    if (count == 1) return ' ';
+    for (std::size_t i = 0; i < count; ++i)
+        if (char ch = font.find(present[i]); ch != kUnreadable) return ch;
     return kUnreadable;
 }
 
@@ -126,6 +167,10 @@ std::vector<std::string> read_screen_text(const pc::Picture& p) {
 
 namespace {
 constexpr int kHalfWidth = 160, kHalfHeight = 100;
+// The cells of 320x200 graphics on the reader's grid.
+constexpr int kGraphicsRows = pc::kGraphicsLines / 8, kGraphicsColumns = pc::kGraphicsWidth / 8;
+constexpr std::size_t kWord = sizeof(std::uint64_t);
+static_assert(kGraphicsRows * kGraphicsColumns <= 64 * 16);  // ScreenReader's bits of cells
 // The grid of the reader: cells 8x8 at every `step` pixels down and across.
 struct Grid {
     View view;
@@ -223,11 +268,93 @@ void ScreenReader::mark(std::size_t row, std::size_t first, std::size_t last) {
     }
 }
 
+// Values of a pixel shown in one colour are one colour to the reader: each value's colour, as the
+// first value of that colour.
+std::array<std::uint8_t, 4> colour_classes(const pc::Adapter& a) {
+    const auto colours = pc::graphics_colours(a.mode_control(), a.color_select());
+    std::array<std::uint8_t, 4> of{};
+    for (std::size_t v = 0; v < 4; ++v)
+        of[v] = static_cast<std::uint8_t>(std::find(colours.begin(), colours.end(), colours[v]) -
+                                          colours.begin());
+    return of;
+}
+
+void ScreenReader::read_graphics_all(const pc::Adapter& a) {
+    colour_pixels_.fill(0);
+    for (std::size_t b = 0; b < 256; ++b)
+        for (std::size_t pixel = 0; pixel < 4; ++pixel)
+            colour_pixels_[b] |= (8u >> pixel) << (8 * colour_of_[(b >> (6 - 2 * pixel)) & 3]);
+    memory_ = a.memory();
+    rows_.assign(kGraphicsRows, std::string(kGraphicsColumns, ' '));
+    const FontIndex& font = font_index();
+    for (int row = 0; row < kGraphicsRows; ++row)
+        for (int column = 0; column < kGraphicsColumns; ++column)
+            rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                read_graphics_cell(memory_, colour_pixels_, column, row, font);
+}
+
+void ScreenReader::read_graphics_changes(const pc::Adapter& a) {
+    const auto& mem = a.memory();
+    for (std::size_t b = 0; b < pc::kVideoBlocks; ++b) {
+        if (a.block_generation(b) <= seen_) continue;
+        // A word at a time: most of a block changed is stored again as it was.
+        for (std::size_t o = b * pc::kVideoBlockSize; o < (b + 1) * pc::kVideoBlockSize;
+             o += kWord) {
+            std::array<std::uint8_t, kWord> was{};
+            std::memcpy(was.data(), &memory_[o], kWord);
+            if (std::memcmp(was.data(), &mem[o], kWord) == 0) continue;
+            std::memcpy(&memory_[o], &mem[o], kWord);
+            for (std::size_t i = 0; i < kWord; ++i) {
+                if (mem[o + i] == was[i]) continue;
+                const std::size_t in_bank = (o + i) % pc::kOddLineBank;
+                const std::size_t y =
+                    in_bank / pc::kBytesPerGraphicsLine * 2 + (o + i) / pc::kOddLineBank;
+                if (y >= static_cast<std::size_t>(pc::kGraphicsLines)) continue;  // not shown
+                const std::size_t cell =
+                    y / 8 * kGraphicsColumns + in_bank % pc::kBytesPerGraphicsLine / 2;
+                changed_graphics_cells_[cell / 64] |= std::uint64_t{1} << (cell % 64);
+            }
+        }
+    }
+    const FontIndex& font = font_index();
+    for (std::size_t w = 0; w < changed_graphics_cells_.size(); ++w)
+        for (std::uint64_t& bits = changed_graphics_cells_[w]; bits != 0; bits &= bits - 1) {
+            const std::size_t cell = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            const int row = static_cast<int>(cell / kGraphicsColumns);
+            const int column = static_cast<int>(cell % kGraphicsColumns);
+            rows_[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] =
+                read_graphics_cell(memory_, colour_pixels_, column, row, font);
+        }
+}
+
 const std::vector<std::string>& ScreenReader::rows(const pc::Machine& m) {
+    const pc::Adapter& a = m.adapter;
+    // 320x200 graphics is read from video memory, cell by cell, in the picture's colours; the
+    // picture itself is not rendered. A register change that keeps which values share a colour
+    // (a flashing palette) changes no text.
+    if (graphics_ && a.register_generation() <= seen_) {
+        if (a.generation() != seen_) read_graphics_changes(a);
+        seen_ = a.generation();
+        return rows_;
+    }
+    if (pc::shows_320x200_graphics(m)) {
+        const auto classes = colour_classes(a);
+        if (graphics_ && classes == colour_of_) {
+            read_graphics_changes(a);
+        } else {
+            colour_of_ = classes;
+            read_graphics_all(a);
+        }
+        graphics_ = true;
+        seen_ = a.generation();
+        return rows_;
+    }
+    // Any other picture is rendered and read where it changed; after graphics, all of it.
+    const bool after_graphics = std::exchange(graphics_, false);
     native_.update(m);
     const auto& p = native_.picture();
     const bool wide = p.width == 2 * kHalfWidth * 2 && p.height == 2 * kHalfHeight;
-    if (native_.all_changed()) {
+    if (native_.all_changed() || after_graphics) {
         mixed_count_ = 0;
         if (wide) {
             half_.assign(static_cast<std::size_t>(kHalfWidth * kHalfHeight), 0);

@@ -1,6 +1,7 @@
 // Reads the text that is visible in a picture, by matching cells against the machine's font.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ class ScreenReader {
     std::vector<std::uint64_t> changed_cells_;
     std::size_t words_ = 0;
     std::vector<std::size_t> changed_rows_;
+    // 320x200 graphics, read from video memory: the memory read so far, the adapter's generation
+    // then, for each value of a pixel the first value of its colour, for each byte its pixels of
+    // each colour (four bits in byte c for colour c), and a bit for each cell to read again.
+    void read_graphics_all(const pc::Adapter& a);
+    void read_graphics_changes(const pc::Adapter& a);
+    bool graphics_ = false;
+    std::array<std::uint8_t, pc::kVideoMemorySize> memory_{};
+    std::uint64_t seen_ = 0;
+    std::array<std::uint8_t, 4> colour_of_{};
+    std::array<std::uint32_t, 256> colour_pixels_{};
+    std::array<std::uint64_t, 16> changed_graphics_cells_{};
 };
 
 // True when `text` occurs within one of the rows.

@@ -160,23 +160,9 @@ void NativePicture::render_text(bool phase_on) {
 }
 
 void NativePicture::render_graphics() {
-    const std::uint8_t cs = layout_.color_select;
-    // The colour of each value of a pixel: two bits (320x200) or one (640x200, in the border's
-    // colour on black).
-    std::array<std::uint32_t, 4> colours{};
-    if ((layout_.mode & mode_bit::kHighResGraphics) != 0) {
-        pixels_per_byte_ = 8;
-        colours[1] = kRgbiColours[cs & color_bit::kBorderMask];
-    } else {
-        pixels_per_byte_ = 4;
-        const std::size_t palette = (layout_.mode & mode_bit::kMonoColour) != 0 ? 2
-                                    : (cs & color_bit::kPalette1) != 0          ? 1
-                                                                                : 0;
-        const std::uint8_t bright = (cs & color_bit::kIntensity) != 0 ? 8 : 0;
-        colours[0] = kRgbiColours[cs & color_bit::kBorderMask];
-        for (std::size_t i = 0; i < 3; ++i)
-            colours[i + 1] = kRgbiColours[kGraphicsPalettes[palette][i] | bright];
-    }
+    const std::array<std::uint32_t, 4> colours =
+        graphics_colours(layout_.mode, layout_.color_select);
+    pixels_per_byte_ = (layout_.mode & mode_bit::kHighResGraphics) != 0 ? 8 : 4;
     const std::size_t bits = 8 / pixels_per_byte_;
     for (std::size_t v = 0; v < 256; ++v)
         for (std::size_t d = 0; d < pixels_per_byte_; ++d)
@@ -344,6 +330,27 @@ void NativePicture::update(const Machine& m) {
     }
     seen_ = a.generation();
     phase_on_ = phase_on;
+}
+
+std::array<std::uint32_t, 4> graphics_colours(std::uint8_t mode, std::uint8_t color_select) {
+    std::array<std::uint32_t, 4> colours{};
+    if ((mode & mode_bit::kHighResGraphics) != 0) {
+        colours[1] = kRgbiColours[color_select & color_bit::kBorderMask];
+        return colours;
+    }
+    const std::size_t palette = (mode & mode_bit::kMonoColour) != 0          ? 2
+                                : (color_select & color_bit::kPalette1) != 0 ? 1
+                                                                             : 0;
+    const std::uint8_t bright = (color_select & color_bit::kIntensity) != 0 ? 8 : 0;
+    colours[0] = kRgbiColours[color_select & color_bit::kBorderMask];
+    for (std::size_t i = 0; i < 3; ++i)
+        colours[i + 1] = kRgbiColours[kGraphicsPalettes[palette][i] | bright];
+    return colours;
+}
+
+bool shows_320x200_graphics(const Machine& m) {
+    const NativePicture::Layout l = NativePicture::layout_of(m);
+    return l.kind == NativePicture::Kind::Graphics && l.width == kGraphicsWidth;
 }
 
 Picture render_native(const Machine& m) {

@@ -69,6 +69,15 @@ inline constexpr int kDisplayHeight = 240;
 // 640x200 graphics.
 Picture render_native(const Machine& m);
 
+// The colour of each value of a graphics pixel in this mode and colour select: two bits a pixel in
+// 320x200 (the background, then colours 1-3 of the palette), one in 640x200 (black, then the
+// colour-select colour).
+std::array<std::uint32_t, 4> graphics_colours(std::uint8_t mode, std::uint8_t color_select);
+
+// The native picture is 320x200 graphics: each pixel two bits of video memory, in the colours of
+// graphics_colours.
+bool shows_320x200_graphics(const Machine& m);
+
 // The monitor picture, kDisplayWidth x kDisplayHeight: the border and the native picture moved by
 // the sync-position registers. Black when no colour display is active.
 Picture render_display(const Machine& m);
@@ -93,6 +102,7 @@ class NativePicture {
 
   private:
     friend Picture render_native(const Machine& m);
+    friend bool shows_320x200_graphics(const Machine& m);
 
     enum class Kind { Blank, Text, Graphics };
     // What the registers say about the picture, but for the cursor: while it stays the same, only

@@ -128,18 +128,18 @@ TEST_F(ScreenText, ACellWithAWrongColourPixelIsNotRead) {
 
 // The incremental reader against reading the whole picture, after every one of many random
 // changes: memory of cells and pixels, the cursor, blinking, registers, the half-block screen
-// broken and whole again.
+// broken and whole again; one reader through every screen, from text to graphics and back.
 TEST_F(ScreenText, TheIncrementalReaderFollowsEveryChange) {
     std::mt19937 random(7);
     auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    for (int mode : {1, 3, 4, 5, 6, -1}) {
+    host::ScreenReader reader;
+    for (int mode : {1, 3, 4, 5, 6, -1, 4, 1}) {
         if (mode < 0)
             half_block_mode(1);
         else
             m.video.set_mode(mode);
         const bool text = mode == 1 || mode == 3 || mode < 0;
         const int columns = mode == 1 ? 40 : 80;
-        host::ScreenReader reader;
         for (int step = 0; step < 50; ++step) {
             for (int change = 0; change < 3; ++change) {
                 const int op = below(10);
