@@ -149,7 +149,8 @@ std::optional<double> until_change(Grabber& g, const std::vector<char>& before, 
 }
 
 // The disk audio driver's file, read as it grows: 32-bit float samples, one channel. The file
-// starts again each time the device opens.
+// starts again each time the device opens. The benchmark preloads unbuffered_disk_audio.so into
+// the host, so that each buffer reaches the file when the driver plays it.
 class SoundWatch {
   public:
     explicit SoundWatch(const char* path) : path_(path) { skip_to_end(); }
