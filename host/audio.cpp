@@ -69,7 +69,7 @@ void AudioOut::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now)
         last_audible_ =
             wave_.samples_done() - static_cast<std::uint64_t>(audible - rendered_.rbegin());
     if (device_ == 0) {
-        if (audible != rendered_.rend() && !failed_) reopen();
+        if (audible != rendered_.rend() && !failed_) reopen(now);
         return;
     }
     std::lock_guard lock(mutex_);
@@ -82,11 +82,14 @@ void AudioOut::queue_rendered() {
     queue_.insert(queue_.end(), rendered_.begin(), rendered_.end());
     // Never more than about 30 ms behind the picture (and the frames the host may run ahead to
     // answer a key): what is older is dropped.
-    if (queue_.size() > max_queued_)
-        queue_.erase(queue_.begin(), queue_.end() - static_cast<std::ptrdiff_t>(max_queued_));
+    if (queue_.size() > max_queued_) {
+        const std::size_t cut = queue_.size() - max_queued_;
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(cut));
+        cushion_ -= std::min(cushion_, cut);
+    }
 }
 
-void AudioOut::reopen() {
+void AudioOut::reopen(std::uint64_t now) {
     const auto start = std::chrono::steady_clock::now();
     if (!open_device()) {
         failed_ = true;
@@ -94,18 +97,21 @@ void AudioOut::reopen() {
         return;
     }
     // The samples of this retrace, the first sound among them, behind one device buffer of
-    // silence less the time the open took: callbacks and retraces come at their own pace, and
-    // without that lead the second callback could find the queue dry and break the first note.
-    const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
-    const auto took_samples = static_cast<std::size_t>(took.count() * rate_);
+    // silence counted from now: callbacks and retraces come at their own pace, and without that
+    // lead the second callback could find the queue dry and break the first note. The time the
+    // device takes to ask for its first samples is taken from that silence (fill).
     {
         std::lock_guard lock(mutex_);
-        queue_.assign(kDeviceSamples - std::min(kDeviceSamples, took_samples), 0.0f);
+        queue_.assign(kDeviceSamples, 0.0f);
         head_ = 0;
         last_ = 0;
+        cushion_ = kDeviceSamples;
+        cushion_from_ = start;
         queue_rendered();
     }
     SDL_PauseAudioDevice(device_, 0);
+    // The retraces that follow now come at the pace the device plays their samples.
+    if (on_start_) on_start_(now);
 }
 
 void AudioOut::rest() {
@@ -122,6 +128,16 @@ void AudioOut::finish(std::uint64_t) {
 
 void AudioOut::fill(float* out, std::size_t n) {
     std::lock_guard lock(mutex_);
+    if (cushion_ > 0) {
+        // The first samples since the reopen: the silence the device played before asking (its
+        // opening, a first buffer of its own) is taken off the cushion, so that the first sound
+        // plays one device buffer after the reopen, not later.
+        const auto late =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - cushion_from_);
+        const auto skip = std::min(cushion_, static_cast<std::size_t>(late.count() * rate_));
+        head_ += skip;
+        cushion_ = 0;
+    }
     const std::size_t have = std::min(n, queue_.size() - head_);
     std::copy_n(queue_.begin() + static_cast<std::ptrdiff_t>(head_), have, out);
     head_ += have;

@@ -45,12 +45,20 @@ class Pacer {
     void follow(std::uint64_t now, bool quiet, bool answering = false);
     // Virtual time stood still (no focus): real time is followed again from the next retrace.
     void restart() { anchored_ = false; }
+    // A sound starts at the retrace at virtual time `now` (after a silence): the retraces that
+    // follow come at their pace from this moment, so that their samples reach the audio device
+    // as it plays them, ahead or behind as this retrace was. Ahead, the shift is bounded by
+    // kAnswerLead and given back at the next quiet retrace, so that sounds cannot run time away.
+    void follow_from(std::uint64_t now);
 
   private:
+    RealClock::Time target(std::uint64_t now) const;
+
     RealClock& clock_;
     bool anchored_ = false;
     RealClock::Time anchor_real_;
     std::uint64_t anchor_virtual_ = 0;
+    RealClock::Time::duration early_{};  // how much sooner retraces come since follow_from
 };
 
 }  // namespace host

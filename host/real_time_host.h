@@ -37,6 +37,8 @@ class RealTimeHost : public RunHost, protected RealClock {
     void set_focus(bool focused) { focused_ = focused; }
     // All of the host's picture is drawn again at the next retrace (a resize, an expose).
     void redraw() { redraw_ = true; }
+    // The audio device started playing again at this retrace, at virtual time `now`.
+    void sound_started(std::uint64_t now) { pacer_.follow_from(now); }
     const pc::DisplayPicture& display() const { return display_; }
 
   private:

@@ -248,7 +248,10 @@ class WindowHost final : public RealTimeHost {
     void open_devices() {
         devices_open_ = true;
         audio_ = AudioOut::open(volume_, info_.name);
-        if (audio_) tap_.add(*audio_);
+        if (audio_) {
+            tap_.add(*audio_);
+            audio_->on_start([this](std::uint64_t now) { sound_started(now); });
+        }
         // The joysticks present come as events, among the first retrace's.
         if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
             std::cerr << info_.name << ": no joysticks (" << SDL_GetError() << ")\n";

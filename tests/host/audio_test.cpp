@@ -48,6 +48,8 @@ TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
     {
         auto out = host::AudioOut::open(100, "audio_test");
         ASSERT_TRUE(out);
+        std::vector<std::uint64_t> starts;
+        out->on_start([&](std::uint64_t at) { starts.push_back(at); });
         play(*out, now, 500, {{0, 1000, true}, {at_ms(100), 0, false}});
         out->rest();
         EXPECT_TRUE(out->device_open()) << "silent for only 0.4 s";
@@ -59,6 +61,10 @@ TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
         // this runs faster than real time); the disk file starts again at the reopen.
         play(*out, now, 1017, {{at_ms(1005), 1000, true}, {at_ms(1010), 0, false}});
         EXPECT_TRUE(out->device_open());
+        // Only the reopen is a start, told at the retrace that rendered the sound.
+        ASSERT_EQ(starts.size(), 1u);
+        EXPECT_GT(starts[0], at_ms(1005));
+        EXPECT_LT(starts[0], at_ms(1017));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     const auto s = samples_in(file);

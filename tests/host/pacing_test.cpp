@@ -1,5 +1,6 @@
 // Pacing on a fake clock: waits for each retrace's real time (or input), longer while quiet,
-// answers input without waiting, and gives up catching up past 100 ms.
+// answers input without waiting, gives up catching up past 100 ms, and takes the pace of the
+// retraces after a sound's start from that moment.
 #include "host/pacing.h"
 
 #include <gtest/gtest.h>
@@ -20,11 +21,17 @@ class FakeClock final : public host::RealClock {
     Time now() override { return now_; }
     void sleep_until(Time t) override { log("sleep", t), now_ = std::max(now_, t); }
     void wait_for_input(Time until) override { log("wait", until), now_ = std::max(now_, until); }
-    void rest() override { calls += "rest "; }
-    void log(const char* what, Time t) { calls += what + at(t - Time{}); }
+    void rest() override { calls += "rest ", kinds += "rest "; }
+    void log(const char* what, Time t) {
+        calls += what + at(t - Time{});
+        kinds += what + std::string(" ");
+        last_until = t;
+    }
     static std::string at(Time::duration d) { return " " + std::to_string(d.count()) + " "; }
     Time now_ = Time{} + 1s;
     std::string calls;
+    std::string kinds;  // the calls without their times
+    Time last_until;    // of the last wait or sleep
 };
 
 constexpr std::uint64_t kFrame = 19'912;  // clocks from one retrace to the next
@@ -82,6 +89,45 @@ TEST(Pacing, RestartFollowsRealTimeFromTheNextRetrace) {
     const auto anchored = clock.now_ - Time{};
     pacer.follow(2 * kFrame, false);
     EXPECT_EQ(clock.calls, "wait" + FakeClock::at(anchored + frames(1)));
+}
+
+TEST(Pacing, ASoundStartSetsThePaceOfTheRetracesAfterIt) {
+    const struct {
+        const char* what;
+        int frame;
+        bool quiet;
+        bool answering;
+        bool sound_starts;                    // at this retrace, after its wait
+        std::string calls;                    // without their times
+        std::chrono::duration<double> until;  // of the wait, in real time past the first retrace
+    } steps[] = {
+        {"anchors", 0, false, false, false, "", 0ms},
+        {"an answer a frame ahead starts a sound", 1, false, true, true, "", 0ms},
+        {"the next retrace comes a frame after it", 2, false, false, false, "wait ", frames(1)},
+        {"again", 3, false, true, true, "", 0ms},
+        {"and the next", 4, false, false, false, "wait ", frames(2)},
+        {"and again", 5, false, true, true, "", 0ms},
+        {"but in all at most 34 ms sooner than real time", 6, false, false, false, "wait ",
+         frames(6) - 34ms},
+        {"a quiet retrace gives that back", 7, true, false, false, "rest wait ", frames(7) + 80ms},
+        {"a sound starting behind real time", 8, false, false, true, "", 0ms},
+        {"does not make up for the time lost", 9, false, false, false, "wait ",
+         frames(7) + 80ms + frames(1)},
+    };
+    FakeClock clock;
+    host::Pacer pacer(clock);
+    for (const auto& s : steps) {
+        clock.kinds.clear();
+        const auto now = static_cast<std::uint64_t>(s.frame) * kFrame;
+        pacer.follow(now, s.quiet, s.answering);
+        if (s.sound_starts) pacer.follow_from(now);
+        EXPECT_EQ(clock.kinds, s.calls) << s.frame << ": " << s.what;
+        if (!s.calls.empty()) {
+            EXPECT_NEAR(std::chrono::duration<double>(clock.last_until - (Time{} + 1s)).count(),
+                        s.until.count(), 1e-6)
+                << s.frame << ": " << s.what;
+        }
+    }
 }
 
 }  // namespace
