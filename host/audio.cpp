@@ -90,12 +90,6 @@ void AudioOut::queue_rendered() {
 }
 
 void AudioOut::reopen(std::uint64_t now) {
-    const auto start = std::chrono::steady_clock::now();
-    if (!open_device()) {
-        failed_ = true;
-        warn_silent(program_);
-        return;
-    }
     // The samples of this retrace, the first sound among them, behind one device buffer of
     // silence counted from now: callbacks and retraces come at their own pace, and without that
     // lead the second callback could find the queue dry and break the first note. The time the
@@ -106,9 +100,15 @@ void AudioOut::reopen(std::uint64_t now) {
         head_ = 0;
         last_ = 0;
         cushion_ = kDeviceSamples;
-        cushion_from_ = start;
+        cushion_from_ = std::chrono::steady_clock::now();
         queue_rendered();
     }
+    if (!open_device()) {
+        failed_ = true;
+        warn_silent(program_);
+        return;
+    }
+    // At once: SDL's thread plays a buffer of silence of its own if it looks before this.
     SDL_PauseAudioDevice(device_, 0);
     // The retraces that follow now come at the pace the device plays their samples.
     if (on_start_) on_start_(now);
