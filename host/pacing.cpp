@@ -41,7 +41,7 @@ void Pacer::follow(std::uint64_t now, bool quiet, bool answering) {
             clock_.wait_for_input(due);
         }
     } else if (real - due > kMaxLag) {
-        anchor_real_ = real, anchor_virtual_ = now;
+        anchor_real_ = real, anchor_virtual_ = now, early_ = {};
     }
 }
 

@@ -44,7 +44,7 @@ class Pacer {
     // retrace, and the first after restart(), sets the real time that virtual time follows from.
     void follow(std::uint64_t now, bool quiet, bool answering = false);
     // Virtual time stood still (no focus): real time is followed again from the next retrace.
-    void restart() { anchored_ = false; }
+    void restart() { anchored_ = false, early_ = {}; }
     // A sound starts at the retrace at virtual time `now` (after a silence): the retraces that
     // follow come at their pace from this moment, so that their samples reach the audio device
     // as it plays them, ahead or behind as this retrace was. Ahead, the shift is bounded by
