@@ -99,8 +99,20 @@ async function inFreshBrowser(measure) {
       const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
       await play.mouse.click(5, 5);
       await play.waitForTimeout(8000);  // into the play
+      const before = await play.evaluate(() => Arcade.counts());
+      const start = Date.now();
       const busy = await coreShare(context.profileDir, 10);
+      const seconds = (Date.now() - start) / 1000;
+      const after = await play.evaluate(() => Arcade.counts());
       line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
+      // What the browser's share goes to: each picture and each wait costs it about as much
+      // whatever its size, the audio context as long as it is open.
+      const each = (k) => (after[k] - before[k]) / seconds;
+      const pictures = each('pictures');
+      console.log(`  ${game}: in scripted play, a second: ${pictures.toFixed(1)} pictures of ` +
+                  `${(each('pixels') / Math.max(1, pictures)).toFixed(0)} pixels, ` +
+                  `${each('waits').toFixed(1)} waits, ${each('pieces').toFixed(1)} sound pieces; ` +
+                  `${after.contexts - before.contexts} audio contexts made in ${seconds.toFixed(0)} s`);
     });
   }
 

@@ -18,7 +18,9 @@ const Arcade = (() => {
 
   let ready = false;  // the game's runtime takes calls
   let ended = false;
-  let presents = 0;
+  // For measurements: pictures shown and their pixels, waits at retraces, sound pieces played,
+  // audio contexts made.
+  const counts = {pictures: 0, pixels: 0, waits: 0, pieces: 0, contexts: 0};
   let firstPresent = 0;  // on the page's clock, from the start of its loading
   let keyTimes = [];     // of the keys since the last picture
   const latencies = [];  // from a key to the next picture, milliseconds
@@ -55,7 +57,8 @@ const Arcade = (() => {
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
     const now = performance.now();
-    if (presents++ === 0) firstPresent = now;
+    if (counts.pictures++ === 0) firstPresent = now;
+    counts.pixels += w * h;
     keyTimes.forEach((t) => latencies.push(now - t));
     keyTimes = [];
   }
@@ -67,6 +70,7 @@ const Arcade = (() => {
     if (wakeUp) wakeUp();
   }
   function wait(ms, onInput) {
+    counts.waits++;
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         wakeUp = null;
@@ -135,6 +139,7 @@ const Arcade = (() => {
     if (audio || !rate) return;
     try {
       audio = new AudioContextClass({sampleRate: rate});
+      counts.contexts++;
       gain = audio.createGain();
       analyser = audio.createAnalyser();
       gain.connect(analyser);
@@ -155,16 +160,27 @@ const Arcade = (() => {
       $('no-sound').hidden = false;
     }
   }
+  // The context is closed kRestAfter after the end of the last piece; the timer looks at that
+  // time when it fires rather than being set again at every piece.
+  let restAt = 0;  // on the page's clock
   function rest() {
-    if (resting) clearTimeout(resting);
-    resting = setTimeout(() => {
+    restAt = performance.now() + (Math.max(0, next - audio.currentTime) + kRestAfter) * 1000;
+    if (resting) return;
+    const look = () => {
       resting = null;
       if (!audio) return;
+      const left = restAt - performance.now();
+      if (left > 0) {
+        resting = setTimeout(look, left);
+        return;
+      }
       audio.close();
       audio = null;
       gain = null;
       analyser = null;
-    }, (Math.max(0, next - audio.currentTime) + kRestAfter) * 1000);
+      spare = [];
+    };
+    resting = setTimeout(look, restAt - performance.now());
   }
   function volume() {
     if (gain) gain.gain.value = $('mute').checked ? 0 : $('volume').value / 100;
@@ -174,16 +190,31 @@ const Arcade = (() => {
     allowed = true;
     makeAudio();
   }
+  // Buffers whose pieces have played are filled again: making one for each piece costs the page
+  // as much again as the rest of playing it.
+  const kSpares = 32;
+  const kReuseAfter = 0.1;  // seconds after its piece's end on the audio clock
+  let spare = [];           // {buffer, free: the audio clock from which it may be filled again}
+  function bufferFor(length, now, end) {
+    let s = spare.find((b) => b.buffer.length === length && b.free <= now);
+    if (!s) {
+      s = {buffer: audio.createBuffer(1, length, audio.sampleRate), free: 0};
+      if (spare.length < kSpares) spare.push(s);
+    }
+    s.free = end + kReuseAfter;
+    return s.buffer;
+  }
   function schedule(samples) {
     const now = audio.currentTime;
     if (next < now + 0.002) next = now + kLead;  // ran dry: start a little ahead again
     if (next > now + kMaxAhead) return;
-    const buffer = audio.createBuffer(1, samples.length, audio.sampleRate);
+    const buffer = bufferFor(samples.length, now, next + samples.length / audio.sampleRate);
     buffer.copyToChannel(samples, 0);
     const source = audio.createBufferSource();
     source.buffer = buffer;
     source.connect(gain);
     source.start(next);
+    counts.pieces++;
     next += samples.length / audio.sampleRate;
   }
   function sound(ptr, count) {
@@ -541,7 +572,8 @@ const Arcade = (() => {
     virtualMs: () => (ready && !ended ? Module._arcade_virtual_ms() : 0),
     audioLevel,
     audioState: () => (audio ? audio.state : 'none'),
-    presents: () => presents,
+    presents: () => counts.pictures,
+    counts: () => ({...counts}),
     firstPresent: () => firstPresent,
     latencies: () => latencies,
     ended: () => ended,
