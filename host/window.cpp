@@ -155,7 +155,8 @@ void set_icon(SDL_Window* window, const WindowIcon& icon, std::string_view name)
 }
 
 // Start-up work SDL does by default that this host never uses, skipped so that the first picture
-// comes sooner.
+// comes sooner. Called before SDL starts any thread: the environment is changed with no other
+// thread reading it.
 void skip_unused_startup_work() {
     // Xlib reads the locale's whole compose table (about 10 ms) for the text input SDL starts;
     // the host takes keys, never composed text.
