@@ -59,35 +59,42 @@ struct View {
     }
 };
 
+// Where `colour` is among a cell's 64 pixels (row by row): bit 63 for the first. Compared all at
+// once, which the compiler turns into vector compares, then each row's eight flags gathered into
+// a byte by one multiplication (no two of its products overlap).
+std::uint64_t mask_of(const std::array<std::uint32_t, 64>& pixels, std::uint32_t colour) {
+    std::array<std::uint8_t, 64> same{};
+    for (std::size_t i = 0; i < 64; ++i) same[i] = pixels[i] == colour;
+    std::uint64_t mask = 0;
+    for (std::size_t row = 0; row < 64; row += 8) {
+        std::uint64_t flags = 0;  // byte x is 1 where pixel x of the row has the colour
+        for (std::size_t x = 0; x < 8; ++x) flags |= std::uint64_t{same[row + x]} << (8 * x);
+        mask = mask << 8 | (flags * 0x8040201008040201ull) >> 56;
+    }
+    return mask;
+}
+
 char read_cell(const View& v, int x0, int y0, const FontIndex& font) {
     const std::size_t width = static_cast<std::size_t>(v.width);
     const std::uint32_t* top =
         v.pixels + static_cast<std::size_t>(y0) * width + static_cast<std::size_t>(x0);
+    std::array<std::uint32_t, 64> pixels;
+    for (std::size_t y = 0; y < 8; ++y)
+        for (std::size_t x = 0; x < 8; ++x) pixels[y * 8 + x] = top[y * width + x];
     // Most cells are blank: one colour.
-    const std::uint32_t first = top[0];
+    const std::uint32_t first = pixels[0];
     std::uint32_t differ = 0;
-    for (std::size_t y = 0; y < 8; ++y)
-        for (std::size_t x = 0; x < 8; ++x) differ |= top[y * width + x] ^ first;
+    for (const std::uint32_t p : pixels) differ |= p ^ first;
     if (differ == 0) return ' ';
-    // The pixels of each colour, in one pass, the colours in the order they first appear (top
-    // left first); each colour's mask is looked up in the font, rather than the font tried
-    // against the cell. Bit 63 is the top left pixel.
-    std::array<std::uint32_t, 64> colours;
-    std::array<std::uint64_t, 64> masks;
-    std::size_t count = 0, last = 0;
-    std::uint64_t bit = std::uint64_t{1} << 63;
-    for (std::size_t y = 0; y < 8; ++y)
-        for (std::size_t x = 0; x < 8; ++x, bit >>= 1) {
-            const std::uint32_t p = top[y * width + x];
-            if (count == 0 || colours[last] != p) {  // neighbours mostly share a colour
-                last = 0;
-                while (last < count && colours[last] != p) ++last;
-                if (last == count) colours[count] = p, masks[count++] = 0;
-            }
-            masks[last] |= bit;
-        }
-    for (std::size_t i = 0; i < count; ++i)
-        if (char ch = font.find(masks[i]); ch != kUnreadable) return ch;
+    // The pixels of each colour, the colours in the order they first appear (top left first):
+    // one mask a colour, looked up in the font, rather than the font tried against the cell.
+    std::uint64_t untried = ~std::uint64_t{0};
+    while (untried != 0) {
+        const std::uint32_t colour = pixels[static_cast<std::size_t>(std::countl_zero(untried))];
+        const std::uint64_t mask = mask_of(pixels, colour);
+        if (char ch = font.find(mask); ch != kUnreadable) return ch;
+        untried &= ~mask;
+    }
     return kUnreadable;
 }
 
