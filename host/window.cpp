@@ -441,8 +441,11 @@ class WindowHost final : public RealTimeHost {
         SDL_Event e;
         // SDL ends a round of polling at a marker it queues when it reads the display; the wait
         // for input leaves one in front of the key that woke it, which would hide the key until
-        // the next retrace. Without it the round takes every event queued now.
+        // the next retrace. Without it the round takes every event queued now. (Older SDL has no
+        // such marker.)
+#if SDL_VERSION_ATLEAST(2, 0, 18)
         SDL_FlushEvent(SDL_POLLSENTINEL);
+#endif
         while (SDL_PollEvent(&e)) {
             any = true;
             handle(m, e);
