@@ -34,7 +34,7 @@ function browserTicks(profile) {
 }
 const kTicksPerSecond = 100;
 // Seconds after a game's title screen in which the engine is still compiling its code.
-const kCompiling = 15;
+const kCompiling = 20;
 async function coreShare(profile, seconds) {
   const a = browserTicks(profile);
   const start = Date.now();
