@@ -27,7 +27,12 @@ class FakeClock final : public host::RealClock {
         kinds += what + std::string(" ");
         last_until = t;
     }
-    static std::string at(Time::duration d) { return " " + std::to_string(d.count()) + " "; }
+    static std::string at(Time::duration d) {
+        std::string s = " ";  // appended, not " " + ...: GCC 12 warns falsely of an overlap there
+        s += std::to_string(d.count());
+        s += ' ';
+        return s;
+    }
     Time now_ = Time{} + 1s;
     std::string calls;
     std::string kinds;  // the calls without their times
