@@ -38,10 +38,12 @@ void RealTimeHost::on_retrace(pc::Machine& m) {
 
 // Nothing to show (the picture as presented, and a blink phase as presented or one that shows
 // nothing differently), nothing sounding and no input at the last retrace: waiting longer delays
-// nothing a player would see or hear.
+// nothing a player would see or hear. A sound that ended within the frame is not handed out yet,
+// and its end waits for no one.
 bool RealTimeHost::quiet(const pc::Machine& m) const {
-    return !input_came_ && !m.speaker.sounding() && generation_ == m.adapter.generation() &&
-           (blink_ == blink_phase(m) || !blinks_) && !redraw_;
+    return !input_came_ && !m.speaker.sounding() && m.speaker.timeline().empty() &&
+           generation_ == m.adapter.generation() && (blink_ == blink_phase(m) || !blinks_) &&
+           !redraw_;
 }
 
 void RealTimeHost::present(const pc::Machine& m) {

@@ -1,5 +1,6 @@
 // A real-time host at a standstill waits past each retrace's time (input would wake it), except
-// where the blink phase shows something: a cursor's change of phase is shown on time.
+// where the blink phase shows something (a cursor's change of phase is shown on time) or a sound
+// is to be handed out.
 #include "host/real_time_host.h"
 
 #include <gtest/gtest.h>
@@ -22,11 +23,16 @@ class StillHost final : public host::RealTimeHost {
         : RealTimeHost(session, info, nullptr) {}
     int on_time = 0;
     int past = 0;
+    const pc::Machine* machine = nullptr;
+    int rests_with_sound_due = 0;  // waits past a retrace with sound not handed out yet
 
   protected:
     Time now() override { return now_; }
     void sleep_until(Time t) override { now_ = std::max(now_, t); }
-    void rest() override { resting_ = true; }
+    void rest() override {
+        resting_ = true;
+        if (machine && !machine->speaker.timeline().empty()) ++rests_with_sound_due;
+    }
     void wait_for_input(Time until) override {
         ++(resting_ ? past : on_time);
         resting_ = false;
@@ -60,6 +66,27 @@ TEST(RealTimeHost, WaitsOnTimeAtAStandstillOnlyWhereTheBlinkPhaseShows) {
         EXPECT_EQ(host.on_time, c.on_time);
         EXPECT_GT(host.past, 5);
     }
+}
+
+TEST(RealTimeHost, ASoundThatEndedInTheLastFrameIsHandedOutWithoutWaitingPast) {
+    host::SpeakerTap tap;
+    host::Session session(nullptr, tap, std::nullopt);
+    StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
+    pc::Machine m({}, host);
+    host.machine = &m;
+    m.video.set_mode(4);
+    m.advance(8 * pc::kClocksPerFrame);
+    m.out(pc::port::kTimerControl, 0xB6);
+    m.out(pc::port::kTimerChannel2, 0x4C);
+    m.out(pc::port::kTimerChannel2, 0x05);
+    m.out(pc::port::kSystemControl, 0x03);
+    ASSERT_TRUE(m.speaker.sounding());
+    m.advance(4 * pc::kClocksPerFrame + pc::kClocksPerFrame / 2);  // ends within a frame
+    m.out(pc::port::kSystemControl, 0x00);
+    const int past = host.past;
+    m.advance(16 * pc::kClocksPerFrame);
+    EXPECT_EQ(host.rests_with_sound_due, 0);
+    EXPECT_GT(host.past, past) << "the standstill after it waits past again";
 }
 
 }  // namespace
