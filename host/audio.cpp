@@ -65,17 +65,31 @@ void AudioOut::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now)
     wave_.render(now, rendered_);
     const auto audible =
         std::find_if(rendered_.rbegin(), rendered_.rend(), [](float s) { return s != 0; });
-    if (audible != rendered_.rend())
+    const bool sounds = audible != rendered_.rend();
+    const std::uint64_t first = wave_.samples_done() - rendered_.size();  // of rendered_
+    const std::uint64_t heard_before = last_audible_;
+    if (sounds)
         last_audible_ =
             wave_.samples_done() - static_cast<std::uint64_t>(audible - rendered_.rbegin());
     if (device_ == 0) {
-        if (audible != rendered_.rend() && !failed_) reopen(now);
+        if (sounds && !failed_) reopen(now);
         return;
     }
-    std::lock_guard lock(mutex_);
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
-    head_ = 0;
-    queue_rendered();
+    bool started = false;
+    {
+        std::lock_guard lock(mutex_);
+        queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(head_));
+        head_ = 0;
+        // The host waited for input since the last sound, so the device has lost the retraces'
+        // pace: with nothing audible still queued, this sound starts afresh, as after a reopen.
+        started = sounds && waited_ && heard_before + queue_.size() <= first;
+        if (started)
+            start_queue();
+        else
+            queue_rendered();
+    }
+    if (sounds) waited_ = false;
+    if (started && on_start_) on_start_(now);
 }
 
 void AudioOut::queue_rendered() {
@@ -89,19 +103,23 @@ void AudioOut::queue_rendered() {
     }
 }
 
-void AudioOut::reopen(std::uint64_t now) {
+void AudioOut::start_queue() {
     // The samples of this retrace, the first sound among them, behind one device buffer of
     // silence counted from now: callbacks and retraces come at their own pace, and without that
     // lead the second callback could find the queue dry and break the first note. The time the
-    // device takes to ask for its first samples is taken from that silence (fill).
+    // device takes to ask for its next samples is taken from that silence (fill).
+    queue_.assign(kDeviceSamples, 0.0f);
+    head_ = 0;
+    cushion_ = kDeviceSamples;
+    cushion_from_ = std::chrono::steady_clock::now();
+    queue_rendered();
+}
+
+void AudioOut::reopen(std::uint64_t now) {
     {
         std::lock_guard lock(mutex_);
-        queue_.assign(kDeviceSamples, 0.0f);
-        head_ = 0;
+        start_queue();
         last_ = 0;
-        cushion_ = kDeviceSamples;
-        cushion_from_ = std::chrono::steady_clock::now();
-        queue_rendered();
     }
     if (!open_device()) {
         failed_ = true;
@@ -110,6 +128,7 @@ void AudioOut::reopen(std::uint64_t now) {
     }
     // At once: SDL's thread plays a buffer of silence of its own if it looks before this.
     SDL_PauseAudioDevice(device_, 0);
+    waited_ = false;
     // The retraces that follow now come at the pace the device plays their samples.
     if (on_start_) on_start_(now);
 }
@@ -117,7 +136,9 @@ void AudioOut::reopen(std::uint64_t now) {
 void AudioOut::rest() {
     // After this much silence the queue (at most about 30 ms) holds silence only: nothing is cut.
     const auto rest_after = static_cast<std::uint64_t>(rate_) * kRestAfterMs / 1000;
-    if (device_ == 0 || wave_.samples_done() - last_audible_ < rest_after) return;
+    if (device_ == 0) return;
+    waited_ = true;
+    if (wave_.samples_done() - last_audible_ < rest_after) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
 }
@@ -129,9 +150,9 @@ void AudioOut::finish(std::uint64_t) {
 void AudioOut::fill(float* out, std::size_t n) {
     std::lock_guard lock(mutex_);
     if (cushion_ > 0) {
-        // The first samples since the reopen: the silence the device played before asking (its
-        // opening, a first buffer of its own) is taken off the cushion, so that the first sound
-        // plays one device buffer after the reopen, not later.
+        // The first samples since the start: the silence the device played before asking (its
+        // opening, a first buffer of its own, the rest of the buffer it was playing) is taken
+        // off the cushion, so that the first sound plays one device buffer after its start.
         const auto late =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - cushion_from_);
         const auto skip = std::min(cushion_, static_cast<std::size_t>(late.count() * rate_));

@@ -25,12 +25,14 @@ class AudioOut final : public SpeakerSink {
     AudioOut(const AudioOut&) = delete;
     AudioOut& operator=(const AudioOut&) = delete;
 
-    // Opens the device again at the first audible sample after a rest, and tells `on_start` the
-    // virtual time of that; if that fails, it warns once and plays nothing more.
+    // Opens the device again at the first audible sample after a rest; if that fails, it warns
+    // once and plays nothing more. That sound, and one after the host waited for input, starts
+    // one device buffer after this call, and `on_start` is told the virtual time of it.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
-    // Closes the device once the wave has been silent for a while. Closing waits for SDL to drain
-    // two buffers (20-30 ms), so the host calls this only where such a pause is not seen.
+    // The host waits for input next. Closes the device once the wave has been silent for a while.
+    // Closing waits for SDL to drain two buffers (20-30 ms), so the host calls this only where
+    // such a pause is not seen.
     void rest();
     bool device_open() const { return device_ != 0; }
     void on_start(std::function<void(std::uint64_t now)> f) { on_start_ = std::move(f); }
@@ -39,6 +41,7 @@ class AudioOut final : public SpeakerSink {
     static void callback(void* self, std::uint8_t* stream, int bytes);
     bool open_device();  // paused; false (SDL's error set) when there is none
     void reopen(std::uint64_t now);
+    void start_queue();     // with mutex_ held
     void queue_rendered();  // with mutex_ held
     void fill(float* out, std::size_t n);
 
@@ -50,12 +53,13 @@ class AudioOut final : public SpeakerSink {
     std::vector<float> rendered_;
     std::uint64_t last_audible_ = 0;  // index of the sample after the last one not silent
     bool failed_ = false;             // a reopen failed: silent from then on
+    bool waited_ = false;             // the host waited for input since the last sound
     std::function<void(std::uint64_t)> on_start_;
     std::mutex mutex_;          // guards what follows, shared with the audio thread
     std::vector<float> queue_;  // samples waiting for the device, from head_ on
     std::size_t head_ = 0;
     float last_ = 0;  // the last sample the device took
-    // After a reopen: the silence in front of the queue, played from `cushion_from_` on.
+    // After a start: the silence in front of the queue, played from `cushion_from_` on.
     std::size_t cushion_ = 0;
     std::chrono::steady_clock::time_point cushion_from_;
 };

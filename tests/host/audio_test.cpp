@@ -1,5 +1,6 @@
 // The audio device rests while the speaker is silent and opens again, without losing the first
-// sound, when it next sounds (SDL's disk audio driver, which writes what it plays to a file).
+// sound, when it next sounds; a sound after a wait for input starts afresh too (SDL's disk audio
+// driver, which writes what it plays to a file).
 #include "host/audio.h"
 
 #include <SDL.h>
@@ -74,6 +75,26 @@ TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
     EXPECT_LE(first - s.begin(), 512 + 48 * 6);
     const auto loud = std::count_if(s.begin(), s.end(), [](float v) { return std::abs(v) > 0.2f; });
     EXPECT_GT(loud, 200) << "the whole 5 ms at full volume";
+    SDL_Quit();
+}
+
+TEST(Audio, ASoundAfterAWaitForInputStartsAfreshAndOneWithoutKeepsThePace) {
+    const auto file = (std::filesystem::current_path() / "audio_test_waited.raw").string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    for (const bool waited : {true, false}) {
+        double now = 0;
+        auto out = host::AudioOut::open(100, "audio_test");
+        ASSERT_TRUE(out);
+        std::vector<std::uint64_t> starts;
+        out->on_start([&](std::uint64_t at) { starts.push_back(at); });
+        play(*out, now, 300, {{0, 1000, true}, {at_ms(50), 0, false}});
+        if (waited) out->rest();
+        EXPECT_TRUE(out->device_open()) << "silent for only 0.25 s";
+        play(*out, now, 334, {{at_ms(305), 1000, true}, {at_ms(310), 0, false}});
+        EXPECT_EQ(starts.size(), waited ? 1u : 0u) << (waited ? "after a wait" : "no wait");
+    }
     SDL_Quit();
 }
 
