@@ -32,6 +32,16 @@ void play(host::AudioOut& out, double& now_ms, double until_ms,
     }
 }
 
+// SDL's disk driver, writing what it plays to `name` in the test's folder; `fast`, a buffer a
+// millisecond, so that a test need not wait the real time of its sound. The file's path.
+std::string use_disk_audio(const char* name, bool fast) {
+    const auto file = (std::filesystem::current_path() / name).string();
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    if (fast) setenv("SDL_DISKAUDIODELAY", "1", 1);
+    return file;
+}
+
 std::vector<float> samples_in(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -41,10 +51,7 @@ std::vector<float> samples_in(const std::string& file) {
 }
 
 TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
-    const auto file = (std::filesystem::current_path() / "audio_test.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    const auto file = use_disk_audio("audio_test.raw", true);
     double now = 0;
     {
         auto out = host::AudioOut::open(100, "audio_test");
@@ -79,10 +86,7 @@ TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
 }
 
 TEST(Audio, ASoundAfterAWaitForInputStartsAfreshAndOneWithoutKeepsThePace) {
-    const auto file = (std::filesystem::current_path() / "audio_test_waited.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "1", 1);
+    use_disk_audio("audio_test_waited.raw", true);
     for (const bool waited : {true, false}) {
         double now = 0;
         auto out = host::AudioOut::open(100, "audio_test");
@@ -99,9 +103,7 @@ TEST(Audio, ASoundAfterAWaitForInputStartsAfreshAndOneWithoutKeepsThePace) {
 }
 
 TEST(Audio, AFailedReopenWarnsOnceAndPlaysSilent) {
-    const auto file = (std::filesystem::current_path() / "audio_test_failed.raw").string();
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    use_disk_audio("audio_test_failed.raw", false);
     double now = 0;
     auto out = host::AudioOut::open(100, "audio_test");
     ASSERT_TRUE(out);
