@@ -433,7 +433,9 @@ const Arcade = (() => {
   // --- the run -----------------------------------------------------------------------------------
 
   function saveRecording() {
-    if (!ready && !ended) return;
+    // Before the program has started (a refused script, the code still loading) nothing was
+    // played, so there is no recording to save.
+    if (!ready || !Module.FS.analyzePath('session.txt').exists) return;
     const text = Module.FS.readFile('session.txt', {encoding: 'utf8'});
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));

@@ -1,7 +1,7 @@
 // The games' pages in headless Chromium, driven by real input events: the title on the canvas, a
 // script played in the page and natively to the same picture and sound, a script's compare and
 // shot pictures, keys on a US and a German layout, sound, time standing still while the page is
-// hidden, and a saved recording replayed.
+// hidden, a refused script, and a saved recording replayed.
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
@@ -222,6 +222,23 @@ describe('every game', () => {
     }, [[...fs.readFileSync(await download.path())], [...nat.files['other.actual.png']]]);
     assert.strictEqual(differ, false, 'the offered picture differs from the native one');
     await page.close();
+  });
+
+  test('a script named with a path, or missing, is refused and nothing breaks', async () => {
+    for (const [name, message] of [
+      ['../x.txt', 'script: \'../x.txt\' is not a file name of this folder'],
+      ['missing.txt', 'script: missing.txt: 404 Not Found']]) {
+      const page = await h.open(context, `${server.url}trog.html?script=${encodeURIComponent(name)}`);
+      const errors = [];
+      page.on('pageerror', (e) => errors.push(String(e)));
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
+      assert.match(await page.textContent('#ended-text'), /\(status 2\)\.$/);
+      assert.strictEqual(await page.textContent('#ended-errors'), message);
+      // Nothing was played: saving the session offers nothing and breaks nothing.
+      await page.evaluate(() => document.getElementById('save').click());
+      assert.deepStrictEqual(errors, [], name);
+      await page.close();
+    }
   });
 
   test('a saved recording replays in the native headless host with status 0', async () => {
