@@ -15,9 +15,6 @@ namespace {
 constexpr int kRate = 48'000;
 constexpr std::size_t kDeviceSamples = 512;  // about 11 ms a callback
 constexpr double kFullVolume = 0.35;
-// Silent this long, the device may rest: longer than the gaps between the notes of a tune or the
-// clicks of typing, so those never pay for a reopen.
-constexpr int kRestAfterMs = 750;
 
 void warn_silent(std::string_view program) {
     std::cerr << program << ": no audio device (" << SDL_GetError() << "); the game runs silent\n";
@@ -135,7 +132,8 @@ void AudioOut::reopen(std::uint64_t now) {
 
 void AudioOut::rest() {
     // After this much silence the queue (at most about 30 ms) holds silence only: nothing is cut.
-    const auto rest_after = static_cast<std::uint64_t>(rate_) * kRestAfterMs / 1000;
+    const auto rest_after =
+        static_cast<std::uint64_t>(rate_) * static_cast<std::uint64_t>(kSoundRest.count()) / 1000;
     if (device_ == 0) return;
     waited_ = true;
     if (wave_.samples_done() - last_audible_ < rest_after) return;

@@ -27,6 +27,11 @@ inline constexpr auto kMaxLag = std::chrono::milliseconds(100);
 // it about 12 times a second, not 60. A change after such a wait shows at most this late.
 inline constexpr auto kIdleSlack = std::chrono::milliseconds(80);
 
+// A silence shorter than this may be a rest between the notes of a tune: the host keeps the pace of
+// the retraces through it (no idle wait), so that the next note comes on time. The audio device
+// may rest after such a silence too: a tune never pays for its reopening.
+inline constexpr auto kSoundRest = std::chrono::milliseconds(750);
+
 // After input the host may run this far ahead of real time, so that the game's answer to a key
 // shows at once instead of at the next retrace's real time.
 inline constexpr auto kAnswerLead = std::chrono::milliseconds(34);

@@ -14,6 +14,9 @@ std::uint64_t blink_phase(const pc::Machine& m) {
     return m.now() / pc::kClocksPerFrame / pc::kBlinkFrames;
 }
 
+constexpr std::uint64_t kSoundRestClocks =
+    pc::clocks_from_ms(static_cast<std::uint64_t>(kSoundRest.count()));
+
 }  // namespace
 
 std::uint32_t local_time_of_day() {
@@ -27,6 +30,7 @@ RealTimeHost::RealTimeHost(Session& session, const ProgramInfo& info, Recorder* 
     : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
 
 void RealTimeHost::on_retrace(pc::Machine& m) {
+    if (m.speaker.sounding() || !m.speaker.timeline().empty()) last_sound_ = m.now();
     pacer_.follow(m.now(), quiet(m), input_came_);
     input_came_ = false;
     present(m);
@@ -37,13 +41,13 @@ void RealTimeHost::on_retrace(pc::Machine& m) {
 }
 
 // Nothing to show (the picture as presented, and a blink phase as presented or one that shows
-// nothing differently), nothing sounding and no input at the last retrace: waiting longer delays
-// nothing a player would see or hear. A sound that ended within the frame is not handed out yet,
-// and its end waits for no one.
+// nothing differently), no sound for longer than a tune's rest and no input at the last retrace:
+// waiting longer delays nothing a player would see or hear. A sound that ended within the frame
+// is not handed out yet, and its end waits for no one.
 bool RealTimeHost::quiet(const pc::Machine& m) const {
-    return !input_came_ && !m.speaker.sounding() && m.speaker.timeline().empty() &&
-           generation_ == m.adapter.generation() && (blink_ == blink_phase(m) || !blinks_) &&
-           !redraw_;
+    const bool silent = !last_sound_ || m.now() - *last_sound_ >= kSoundRestClocks;
+    return !input_came_ && silent && generation_ == m.adapter.generation() &&
+           (blink_ == blink_phase(m) || !blinks_) && !redraw_;
 }
 
 void RealTimeHost::present(const pc::Machine& m) {

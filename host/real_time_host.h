@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "host/input_edges.h"
 #include "host/pacing.h"
@@ -58,6 +59,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     pc::Rect dirty_;           // of the display picture, still to be shown
     bool input_came_ = false;  // an event came at the last retrace
     bool focused_ = true;
+    std::optional<std::uint64_t> last_sound_;  // the last retrace with sound, in virtual time
 };
 
 }  // namespace host

@@ -1,6 +1,6 @@
 // A real-time host at a standstill waits past each retrace's time (input would wake it), except
-// where the blink phase shows something (a cursor's change of phase is shown on time) or a sound
-// is to be handed out.
+// where the blink phase shows something (a cursor's change of phase is shown on time), a sound is
+// to be handed out, or a silence may be a rest between a tune's notes.
 #include "host/real_time_host.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +68,7 @@ TEST(RealTimeHost, WaitsOnTimeAtAStandstillOnlyWhereTheBlinkPhaseShows) {
     }
 }
 
-TEST(RealTimeHost, ASoundThatEndedInTheLastFrameIsHandedOutWithoutWaitingPast) {
+TEST(RealTimeHost, ASoundsEndIsHandedOutAtOnceAndARestBetweenNotesKeepsThePace) {
     host::SpeakerTap tap;
     host::Session session(nullptr, tap, std::nullopt);
     StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
@@ -84,9 +84,11 @@ TEST(RealTimeHost, ASoundThatEndedInTheLastFrameIsHandedOutWithoutWaitingPast) {
     m.advance(4 * pc::kClocksPerFrame + pc::kClocksPerFrame / 2);  // ends within a frame
     m.out(pc::port::kSystemControl, 0x00);
     const int past = host.past;
-    m.advance(16 * pc::kClocksPerFrame);
+    m.advance(40 * pc::kClocksPerFrame);  // 0.67 s
     EXPECT_EQ(host.rests_with_sound_due, 0);
-    EXPECT_GT(host.past, past) << "the standstill after it waits past again";
+    EXPECT_EQ(host.past, past) << "a silence as short as a tune's rest keeps the pace";
+    m.advance(16 * pc::kClocksPerFrame);
+    EXPECT_GT(host.past, past) << "a longer standstill waits past again";
 }
 
 }  // namespace
