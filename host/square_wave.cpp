@@ -28,7 +28,7 @@ void SquareWave::step(double t, double level) {
     if (k < static_cast<double>(cursor_)) k = static_cast<double>(cursor_), t = k;
     double d = t - k;
     const auto at = head_ + static_cast<std::size_t>(k - static_cast<double>(cursor_));
-    while (deltas_.size() < at + 3) deltas_.push_back(0.0);
+    if (deltas_.size() < at + 3) deltas_.resize(at + 3, 0.0);
     // The step's integral against a one-sample triangle: a part before the edge, most after it.
     double a = h * (1 - d) * (1 - d) / 2;
     double b = h * (1 - d * d / 2);
