@@ -4,9 +4,14 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "pc/clock.h"
 
 namespace host {
 
@@ -27,6 +32,13 @@ std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
 constexpr double kWavAmplitude = 0.4;
 constexpr std::size_t kWriteSamples = 1 << 15;  // handed to the file in pieces of this size
 constexpr std::uint64_t kHoleSamples = 4096;    // a silence this long is skipped, not written
+// The writer's thread is handed the speaker's events after this much virtual time, but not more
+// often than this in real time: a headless run plays seconds of sound in a millisecond, and
+// waking the writer for each would cost more than writing. The game waits for the writer when
+// this many batches wait to be written.
+constexpr std::uint64_t kBatchClocks = pc::kTimerHz / 2;
+constexpr auto kBatchInterval = std::chrono::milliseconds(2);
+constexpr std::size_t kQueuedBatches = 16;
 
 // A sample in [-1, 1] as 16 bits, rounded half away from zero. Adding the half in double is
 // exact for every float of that range, so this is lround without the library call.
@@ -70,13 +82,13 @@ std::optional<WavData> decode_wav(std::span<const std::uint8_t> b) {
     return w;
 }
 
-WavWriter::WavWriter(const std::string& path)
+WavEncoder::WavEncoder(const std::string& path)
     : out_(path, "sound file"), wave_(kWavRate, kWavAmplitude) {
     if (!out_.seekable()) out_.fail(ESPIPE, "its header is brought up to date as the run goes");
     out_.write(wav_header(0, kWavRate));
 }
 
-void WavWriter::update_header() {
+void WavEncoder::update_header() {
     if (zeros_ > 0) {  // the silence so far goes on file too: its last sample, written, ends it
         --zeros_;
         pass_zeros();
@@ -88,7 +100,7 @@ void WavWriter::update_header() {
     out_.write_at(0, wav_header(written_, kWavRate));
 }
 
-void WavWriter::write(const std::vector<SampleRun>& runs) {
+void WavEncoder::write(const std::vector<SampleRun>& runs) {
     for (const SampleRun& r : runs) {
         // Past what the header can count the file ends: no reader would find those samples.
         const std::uint64_t count = std::min(r.count, kMaxWavSamples - written_);
@@ -110,7 +122,7 @@ void WavWriter::write(const std::vector<SampleRun>& runs) {
     if (samples_.size() >= kWriteSamples) write_samples();
 }
 
-void WavWriter::write_samples() {
+void WavEncoder::write_samples() {
     if constexpr (std::endian::native != std::endian::little) {
         for (std::uint16_t& v : samples_) v = static_cast<std::uint16_t>(v << 8 | v >> 8);
     }
@@ -119,7 +131,7 @@ void WavWriter::write_samples() {
     samples_.clear();
 }
 
-void WavWriter::pass_zeros() {
+void WavEncoder::pass_zeros() {
     if (zeros_ >= kHoleSamples) {
         // A long silence is left as a hole in the file, which reads back as zeros.
         write_samples();
@@ -130,7 +142,7 @@ void WavWriter::pass_zeros() {
     zeros_ = 0;
 }
 
-void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
+void WavEncoder::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
     for (const auto& e : events) wave_.add(e);
     runs_.clear();
     wave_.render_runs(now, runs_);
@@ -139,10 +151,112 @@ void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now
     if (written_ - in_header_ >= kWavRate && sound_since_header_) update_header();
 }
 
-void WavWriter::finish(std::uint64_t now) {
+void WavEncoder::finish(std::uint64_t now) {
     play({}, now);
     update_header();
     out_.close();
+}
+
+WavWriter::WavWriter(const std::string& path) : encoder_(path) {
+    try {
+        thread_ = std::thread([this] { work(); });
+    } catch (const std::system_error&) {
+        // No threads here (or none left): the game's thread encodes each batch itself.
+    }
+}
+
+WavWriter::~WavWriter() {
+    try {
+        stop();
+    } catch (...) {
+        // Ending without finish: a failure has nobody left to hear it.
+    }
+}
+
+void WavWriter::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
+    pending_.events.insert(pending_.events.end(), events.begin(), events.end());
+    pending_.calls.push_back({pending_.events.size(), now});
+    pending_.until = now;
+    if (now - handed_to_ >= kBatchClocks &&
+        std::chrono::steady_clock::now() - handed_at_ >= kBatchInterval)
+        hand_over(false);
+}
+
+void WavWriter::finish(std::uint64_t now) {
+    pending_.until = std::max(pending_.until, now);
+    stop();
+}
+
+void WavWriter::stop() {
+    if (stopped_) return;
+    stopped_ = true;
+    if (!thread_.joinable()) {
+        hand_over(true);
+        return;
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        pending_.last = true;
+        queue_.push_back(std::move(pending_));
+    }
+    changed_.notify_all();
+    thread_.join();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WavWriter::hand_over(bool last) {
+    pending_.last = last;
+    handed_to_ = pending_.until;
+    handed_at_ = std::chrono::steady_clock::now();
+    if (!thread_.joinable()) {
+        encode(pending_);
+        pending_.events.clear();
+        pending_.calls.clear();
+        return;
+    }
+    {
+        std::unique_lock lock(mutex_);
+        // A writer far behind holds the game back rather than the batches piling up.
+        changed_.wait(lock, [&] { return queue_.size() < kQueuedBatches || failure_; });
+        if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+        queue_.push_back(std::move(pending_));
+    }
+    pending_ = {};
+    changed_.notify_all();
+}
+
+void WavWriter::encode(const Batch& b) {
+    std::size_t from = 0;
+    for (const Batch::Call& c : b.calls) {
+        encoder_.play(std::span(b.events).subspan(from, c.events_end - from), c.now);
+        from = c.events_end;
+    }
+    if (b.last) encoder_.finish(b.until);
+}
+
+void WavWriter::work() {
+    bool failed = false;
+    for (bool last = false; !last;) {
+        Batch b;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [&] { return !queue_.empty(); });
+            b = std::move(queue_.front());
+            queue_.pop_front();
+        }
+        last = b.last;
+        if (!failed) {
+            try {
+                encode(b);
+            } catch (...) {
+                // The file takes no more: the game hears of it at its next call.
+                failed = true;
+                const std::lock_guard lock(mutex_);
+                failure_ = std::current_exception();
+            }
+        }
+        changed_.notify_all();
+    }
 }
 
 }  // namespace host

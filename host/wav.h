@@ -1,10 +1,16 @@
 // WAV files of the speaker's sound: 48 kHz mono, 16-bit, band-limited.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/output_file.h"
@@ -28,16 +34,15 @@ struct WavData {
 // Reads a 16-bit mono PCM file as this program writes it.
 std::optional<WavData> decode_wav(std::span<const std::uint8_t> bytes);
 
-class WavWriter final : public SpeakerSink {
+// What goes into the file: the wave rendered, as 16-bit PCM, long silences left as holes, the
+// header brought up to date after every second of sound written.
+class WavEncoder {
   public:
     // Throws RunEnd (status 2) if `path` cannot be written, or cannot be written at its start
     // again (a pipe).
-    explicit WavWriter(const std::string& path);
-    // The header is brought up to date after every second of sound written, so that the file
-    // holds a valid WAV of what was heard, however the run ends (the silence after the last
-    // sound may be missing from it); the file ends at kMaxWavSamples.
-    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
-    void finish(std::uint64_t now) override;
+    explicit WavEncoder(const std::string& path);
+    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now);
+    void finish(std::uint64_t now);
 
   private:
     void write(const std::vector<SampleRun>& runs);
@@ -55,4 +60,51 @@ class WavWriter final : public SpeakerSink {
     std::vector<std::uint16_t> samples_;  // to be written, as 16-bit PCM
 };
 
+// The speaker as a WAV file, encoded and written on a thread of its own: the game's thread only
+// hands it the speaker's events, a batch every half second of virtual time (at most one every
+// 2 ms of real time). The file reads as encoding on the game's thread would write it, byte for
+// byte; it lags the game by about a batch (the game waits for the writer when it is far behind).
+// Where no thread can be started, the game's thread encodes.
+class WavWriter final : public SpeakerSink {
+  public:
+    // Throws RunEnd (status 2) if `path` cannot be written, or cannot be written at its start
+    // again (a pipe).
+    explicit WavWriter(const std::string& path);
+    WavWriter(const WavWriter&) = delete;
+    WavWriter& operator=(const WavWriter&) = delete;
+    // Without finish, what was handed over is still written and the header brought up to date.
+    ~WavWriter() override;
+    // A failure of the writing (RunEnd, status 2) is thrown at the next call after it.
+    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
+    void finish(std::uint64_t now) override;
+
+  private:
+    // The game's calls of play since the last hand-over, replayed as they came: the wave is
+    // rendered piece by piece as before, and the file is the same to the byte.
+    struct Batch {
+        struct Call {
+            std::size_t events_end;  // its events are those before this one in `events`
+            std::uint64_t now;
+        };
+        std::vector<pc::SpeakerEvent> events;
+        std::vector<Call> calls;
+        std::uint64_t until = 0;  // virtual time the events are complete to
+        bool last = false;        // the run is over at `until`
+    };
+    void hand_over(bool last);
+    void encode(const Batch& b);
+    void work();  // the writer's thread
+    void stop();  // the last batch handed over and the thread joined; failures kept
+
+    WavEncoder encoder_;
+    Batch pending_;                                    // on the game's thread, not yet handed over
+    std::uint64_t handed_to_ = 0;                      // virtual time of the last batch handed over
+    std::chrono::steady_clock::time_point handed_at_;  // and the real time
+    bool stopped_ = false;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Batch> queue_;  // handed over, not yet written
+    std::exception_ptr failure_;
+    std::thread thread_;
+};
 }  // namespace host

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <tuple>
 
 #include "host/duration.h"
@@ -315,7 +317,9 @@ TEST_F(Headless, AnErrorThatEscapesTheProgramEndsTheRunWithStatus1AndItsOutputsK
 }
 
 TEST_F(Headless, OutputsOnFileHoldWhatWasPlayedWhileTheRunGoesOn) {
-    // What a run killed at 2.5 s would leave: read by the program itself at that moment.
+    // What a run killed at 2.5 s would leave: read by the program itself from that moment on. The
+    // WAV is written on a thread of its own, handed the sound at most every 2 ms of real time: the
+    // silent run goes on until the file holds the sound (the header stays as it is in a silence).
     std::optional<host::WavData> wav;
     std::string log;
     auto program = [&](pc::Machine& m) {
@@ -326,7 +330,13 @@ TEST_F(Headless, OutputsOnFileHoldWhatWasPlayedWhileTheRunGoesOn) {
         while (m.now() < pc::clocks_from_ms(1200)) m.idle();
         m.out(pc::port::kSystemControl, m.in(pc::port::kSystemControl)&0xFC);
         while (m.now() < pc::clocks_from_ms(2500)) m.idle();
-        wav = host::decode_wav(read(file("a.wav")));
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        do {
+            wav = host::decode_wav(read(file("a.wav")));
+            if (wav && wav->samples.size() >= 2u * 48'000u) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m.idle();
+        } while (std::chrono::steady_clock::now() < give_up);
         const auto bytes = read(file("a.txt"));
         log.assign(bytes.begin(), bytes.end());
     };
