@@ -51,8 +51,15 @@ class BiosData {
   public:
     std::uint8_t read8(std::uint16_t offset) const { return bytes_[offset & 0xFF]; }
     void write8(std::uint16_t offset, std::uint8_t v) { bytes_[offset & 0xFF] = v; }
-    std::uint16_t read16(std::uint16_t offset) const;
-    void write16(std::uint16_t offset, std::uint16_t v);
+    // Inline: the keyboard's ring is read through them at every poll of a key.
+    std::uint16_t read16(std::uint16_t offset) const {
+        return static_cast<std::uint16_t>(read8(offset) |
+                                          read8(static_cast<std::uint16_t>(offset + 1)) << 8);
+    }
+    void write16(std::uint16_t offset, std::uint16_t v) {
+        write8(offset, static_cast<std::uint8_t>(v & 0xFF));
+        write8(static_cast<std::uint16_t>(offset + 1), static_cast<std::uint8_t>(v >> 8));
+    }
     std::uint32_t read32(std::uint16_t offset) const;
     void write32(std::uint16_t offset, std::uint32_t v);
 

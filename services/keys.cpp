@@ -50,6 +50,7 @@ bool Keys::on_key(pc::Scan s) {
         slot.pending = true;
         slot.arrival = ++arrivals_;
     }
+    to_run_ = true;
     return true;
 }
 
@@ -102,12 +103,13 @@ void Keys::trap_key(int key, Trap state) {
     TrapSlot& slot = traps_[static_cast<std::size_t>(key)];
     slot.state = state;
     if (state == Trap::Off) slot.pending = false;
+    if (state == Trap::On && slot.pending) to_run_ = true;
 }
 
 // The earliest pending press of a trap that is on runs its handler; until none is left. A trap
 // whose handler is running is held by running_, so presses meanwhile wait for the next round.
 void Keys::check_point() {
-    if (in_input_ || running_) return;
+    if (in_input_ || running_ || !to_run_) return;
     for (;;) {
         TrapSlot* next = nullptr;
         for (std::size_t n = 1; n < traps_.size(); ++n) {
@@ -115,7 +117,10 @@ void Keys::check_point() {
             if (slot.pending && slot.state == Trap::On && (!next || slot.arrival < next->arrival))
                 next = &slot;
         }
-        if (!next) return;
+        if (!next) {
+            to_run_ = false;
+            return;
+        }
         next->pending = false;
         if (!next->handler) continue;
         const std::function<void()> handler = next->handler;  // the handler may bind anew

@@ -60,6 +60,9 @@ class Keys {
     std::uint64_t arrivals_ = 0;
     bool in_input_ = false;
     bool running_ = false;  // a handler is running
+    // A pending press may have its trap on: false once a check point found none, so that the
+    // games' polling loops pass check points without looking at every trap.
+    bool to_run_ = false;
 };
 
 }  // namespace services

@@ -20,9 +20,11 @@ using pc::Scan;
 // The held keys by their script names, as the machine sees them.
 std::string held(const pc::Machine& m) {
     std::string out;
-    for (int s = 1; s < 128; ++s)
-        if (m.keyboard.is_down(static_cast<Scan>(s)))
-            out += (out.empty() ? "" : " ") + std::string(host::key_name(static_cast<Scan>(s)));
+    for (int s = 1; s < 128; ++s) {
+        if (!m.keyboard.is_down(static_cast<Scan>(s))) continue;
+        if (!out.empty()) out += ' ';
+        out += host::key_name(static_cast<Scan>(s));
+    }
     return out;
 }
 
