@@ -123,21 +123,28 @@ class BrowserHost final : public RealTimeHost {
         const bool smooth = view_width_ > 0 && view_height_ > 0;
         if (smooth) changed = scaled_.update(picture, changed, whole, view_width_, view_height_);
         const pc::Picture& p = smooth ? scaled_.frame() : picture;
+        // Sharp, a picture of pixels two dots wide goes to a canvas of half the width: the browser
+        // copies and composites all of the canvas at every picture, however little changed.
+        const int step = smooth ? 1 : display().dots_per_pixel();
+        if (step != step_) whole = true, step_ = step;
         if (whole && !smooth) changed = {0, 0, p.width, p.height};
         if (changed.empty()) return true;
-        rgba_.resize(p.pixels.size() * 4);
+        const int width = p.width / step;
+        const int x0 = changed.x / step;
+        const int x1 = (changed.x + changed.w + step - 1) / step;
+        rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(p.height) * 4);
         for (int y = changed.y; y < changed.y + changed.h; ++y) {
-            for (int x = changed.x; x < changed.x + changed.w; ++x) {
-                const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.width) +
+            for (int x = x0; x < x1; ++x) {
+                const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
                                static_cast<std::size_t>(x);
-                const std::uint32_t c = p.pixels[i];
+                const std::uint32_t c = p.at(x * step, y);
                 rgba_[i * 4] = static_cast<std::uint8_t>(c >> 16);
                 rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
                 rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
                 rgba_[i * 4 + 3] = 0xFF;
             }
         }
-        page_present(rgba_.data(), p.width, p.height, changed.x, changed.y, changed.w, changed.h);
+        page_present(rgba_.data(), width, p.height, x0, changed.y, x1 - x0, changed.h);
         return true;
     }
 
@@ -180,6 +187,7 @@ class BrowserHost final : public RealTimeHost {
     std::optional<PageSound> sound_;
     pc::Machine* machine_ = nullptr;
     int view_width_ = 0, view_height_ = 0;
+    int step_ = 1;  // dots of the picture a pixel of the canvas
     ScaledFrame scaled_;
     std::vector<std::uint8_t> rgba_;  // what the canvas shows, as it takes it
     ScreenReader reader_;

@@ -1,5 +1,5 @@
 // The monitor picture: text, cursor, the half-block mode, graphics, border and sync shift, and the
-// incremental pictures that follow every change.
+// incremental pictures that follow every change (and tell when their pixels are two dots wide).
 #include "pc/picture.h"
 
 #include <gtest/gtest.h>
@@ -286,6 +286,7 @@ TEST_F(PictureTest, IncrementalPicturesEqualTheWholeRenderAfterEveryChange) {
     pc::NativePicture native;
     pc::DisplayPicture display;
     pc::Picture native_before, display_before;
+    int halves = 0;  // pictures that said their pixels are two dots wide
     for (int step = 0; step < 300; ++step) {
         for (int change = 1 + below(4); change > 0; --change) {
             const int op = below(20);
@@ -336,5 +337,13 @@ TEST_F(PictureTest, IncrementalPicturesEqualTheWholeRenderAfterEveryChange) {
             ASSERT_EQ(changes_outside(display_before, monitor, {area}), 0u) << where;
         }
         display_before = monitor;
+        // Two dots a pixel: each dot pair from an even dot on is of one colour.
+        if (display.dots_per_pixel() == 2) {
+            ++halves;
+            for (std::size_t i = 0; i < monitor.pixels.size(); i += 2)
+                ASSERT_EQ(monitor.pixels[i], monitor.pixels[i + 1]) << where << " dot " << i;
+        }
     }
+    EXPECT_GT(halves, 0);
+    EXPECT_LT(halves, 300);
 }

@@ -92,8 +92,9 @@ function runNative(game, script, args = [], files = {}) {
 }
 
 // Whether the picture in `png` (bytes) shows on the page's canvas as the native picture does on
-// the monitor: each pixel twice as wide when 320 wide, somewhere inside the border. Runs in the
-// page; returns how many pixels differ at the place that matches best (0: the same picture).
+// the monitor: each pixel two of the monitor's 720 dots wide when 320 wide (the canvas may hold
+// the dots or, for such a picture, its pixels), somewhere inside the border. Runs in the page;
+// returns how many pixels differ at the place that matches best (0: the same picture).
 function canvasDiffers(page, png) {
   return page.evaluate(async (bytes) => {
     const image = await createImageBitmap(new Blob([new Uint8Array(bytes)], {type: 'image/png'}));
@@ -103,7 +104,7 @@ function canvasDiffers(page, png) {
     const want = oc.getImageData(0, 0, image.width, image.height).data;
     const screen = document.getElementById('screen');
     const have = screen.getContext('2d').getImageData(0, 0, screen.width, screen.height).data;
-    const sx = image.width <= 320 ? 2 : 1;
+    const sx = (image.width <= 320 ? 2 : 1) * screen.width / 720;
     const w = image.width * sx;
     const h = image.height;
     const differ = (left, top, y0, y1, stopAt) => {

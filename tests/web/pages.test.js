@@ -43,11 +43,13 @@ async function typeUs(page, text) {
   for (const c of text) await page.keyboard.press(c === '\n' ? 'Enter' : c, {delay: 60});
 }
 
-// Where the paddle is: the centre of the lowest run of white pixels longer than the frame's sides
-// are wide and shorter than its bottom line; runs in the page.
+// Where the paddle is, in the monitor's 720 dots (the canvas may hold them or half as many): the
+// centre of the lowest run of white pixels longer than the frame's sides are wide and shorter than
+// its bottom line; runs in the page.
 function paddleX() {
   const s = document.getElementById('screen');
   const d = s.getContext('2d').getImageData(0, 0, s.width, s.height).data;
+  const dots = 720 / s.width;
   for (let y = s.height - 1; y >= 0; y--) {
     let run = 0;
     for (let x = 0; x <= s.width; x++) {
@@ -55,7 +57,7 @@ function paddleX() {
       if (x < s.width && d[i] === 255 && d[i + 1] === 255 && d[i + 2] === 255) {
         run++;
       } else {
-        if (run >= 12 && run <= s.width / 4) return x - run / 2;
+        if (run * dots >= 12 && run <= s.width / 4) return (x - run / 2) * dots;
         run = 0;
       }
     }
