@@ -159,16 +159,8 @@ void Machine::on_tick() {
     bios.write32(bda::kTickCount, ticks);
 }
 
-void Machine::advance_to(std::uint64_t t) {
-    if (advancing_) return;  // work done by a device or the host while time passes is free
-    if (t <= now()) return;
-    // Most calls are small charges that cross no boundary: no tick, repeat, device or retrace
-    // falls within (now, t]. Then the step of the loop below would only set the clock.
-    if (next_retrace_ > now() && t < next_retrace_ && t < next_tick_ &&
-        t < keyboard.next_repeat() && t < next_device_due()) {
-        clock.set_now(t);
-        return;
-    }
+// Work done by a device or the host while time passes is free: advance_to does nothing inside.
+void Machine::advance_across(std::uint64_t t) {
     FlagScope advancing(advancing_);
     while (now() < t) {
         if (next_retrace_ <= now()) next_retrace_ = Adapter::next_retrace_start(now());

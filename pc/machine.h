@@ -57,7 +57,17 @@ class Machine {
     // Time. Everything below moves the clock forward; on the way, BIOS ticks are counted into
     // 0040:006C, typematic repeats and timed devices fire, and the host is called at each retrace.
     std::uint64_t now() const { return clock.now(); }
-    void advance_to(std::uint64_t t);
+    // Inline for the common case, a step that reaches no tick, repeat, device or retrace: then it
+    // only sets the clock (asked at every read of the status port).
+    void advance_to(std::uint64_t t) {
+        if (advancing_ || t <= now()) return;
+        if (next_retrace_ > now() && t < next_retrace_ && t < next_tick_ &&
+            t < keyboard.next_repeat() && t < next_device_due()) {
+            clock.set_now(t);
+            return;
+        }
+        advance_across(t);
+    }
     void advance(std::uint64_t clocks) { advance_to(now() + clocks); }
     // Work done: clocks x cost_scale (fractions carried over). Inline because the services charge
     // every pixel: most charges reach no boundary and only move the clock.
@@ -133,6 +143,7 @@ class Machine {
     std::uint64_t scaled_clocks(std::uint32_t clocks);  // clocks x cost_scale, fractions carried
     double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
     void charge_crossing(std::uint32_t clocks);  // charge() when it may reach a boundary
+    void advance_across(std::uint64_t t);        // advance_to when it may reach a boundary
     // The earliest next_due() of the devices; asked at every charge, as a device's due time may
     // have been moved from outside since the last one.
     std::uint64_t next_device_due() const {
