@@ -337,28 +337,31 @@ void Draw::put_block(int x, int y, std::span<const std::uint8_t> block, BlockAct
     if (!on_screen(x, y) || x + w > kWidth || y + h > kHeight) fail(ctx_, kIllegalFunctionCall);
 
     pc::Adapter& screen = ctx_.machine.adapter;
+    // The row's pixels as a stream of two bits each, from the block's bytes: screen byte k of the
+    // row takes the stream's bits from pixel 4k - x on, which are those of block bytes k - 1 and
+    // k (counted from the row's first screen byte) shifted right by twice x's place in its byte.
+    const int shift = 2 * (x & 3);
+    const int bytes = ((x + w - 1) >> 2) - (x >> 2) + 1;  // screen bytes a row covers
+    const std::uint8_t first_mask = pixel_mask(x & 3, bytes == 1 ? (x + w - 1) & 3 : 3);
+    const std::uint8_t last_mask = pixel_mask(0, (x + w - 1) & 3);
     std::size_t at = 4;
     for (int row = 0; row < h; ++row, at += row_bytes) {
-        // A screen byte at a time: its pixels' colours taken from the block's bytes (a window of
-        // two, shifted into place), then combined with the byte, which is what combining and
-        // storing them one by one leaves.
-        const std::uint32_t line = pc::graphics_line_offset(y + row);
-        for (int col = 0; col < w;) {
-            const int first = (x + col) & 3;
-            const int last = std::min(3, first + (w - col) - 1);
-            const auto from = static_cast<std::size_t>(col / 4);
-            const unsigned next = from + 1 < row_bytes ? block[at + from + 1] : 0u;
-            const unsigned window = (unsigned{block[at + from]} << 8) | next;
-            // Pixel col sits at bit 14 - 2 (col % 4) of the window and goes to bit 6 - 2 first.
-            const unsigned colours = window >> (8 - 2 * (col % 4) + 2 * first);
-            const std::uint32_t screen_at = line + static_cast<std::uint32_t>((x + col) >> 2);
+        // A screen byte at a time: its pixels' colours, combined with the byte, are what combining
+        // and storing them one by one leaves.
+        const std::uint32_t line =
+            pc::graphics_line_offset(y + row) + static_cast<std::uint32_t>(x >> 2);
+        unsigned window = 0;
+        for (int k = 0; k < bytes; ++k) {
+            const auto from = static_cast<std::size_t>(k);
+            window = (window << 8 | (from < row_bytes ? block[at + from] : 0u)) & 0xFFFF;
+            const unsigned colours = window >> shift;
+            const std::uint32_t screen_at = line + static_cast<std::uint32_t>(k);
             const unsigned old = screen.read_memory(screen_at);
             const unsigned now = action == BlockAction::Xor  ? old ^ colours
                                  : action == BlockAction::Or ? old | colours
                                                              : colours;
-            store_masked(screen, screen_at, pixel_mask(first, last),
-                         static_cast<std::uint8_t>(now));
-            col += last - first + 1;
+            const std::uint8_t mask = k == 0 ? first_mask : k == bytes - 1 ? last_mask : 0xFF;
+            store_masked(screen, screen_at, mask, static_cast<std::uint8_t>(now));
         }
         ctx_.machine.charge(pc::kWorkCosts.block_byte * static_cast<std::uint32_t>(row_bytes));
     }

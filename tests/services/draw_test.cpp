@@ -288,6 +288,51 @@ TEST(ImageBlock, PutsBackWithPsetXorAndOr) {
     EXPECT_EQ(bench.ctx.get_pixel(201, 100), 3);
 }
 
+TEST(ImageBlock, PutLeavesWhatStoringItsPixelsOneByOneLeaves) {
+    // Every width of a few bytes at every place in a screen byte, with each action, over a
+    // patterned screen: the same memory and the same generations (the picture's record of what
+    // changed) as storing the block's pixels one by one from left to right.
+    for (const BlockAction action : {BlockAction::Pset, BlockAction::Xor, BlockAction::Or}) {
+        for (int w = 1; w <= 13; ++w) {
+            for (int x = 100; x < 104; ++x) {
+                SCOPED_TRACE(testing::Message() << "action " << static_cast<int>(action)
+                                                << ", width " << w << " at x " << x);
+                constexpr int kHeight = 2;
+                const std::size_t row_bytes = (2 * static_cast<std::size_t>(w) + 7) / 8;
+                std::vector<std::uint8_t> block(services::block_bytes(w, kHeight));
+                block[0] = static_cast<std::uint8_t>(2 * w);
+                block[2] = kHeight;
+                for (std::size_t i = 4; i < block.size(); ++i)
+                    block[i] = static_cast<std::uint8_t>(i * 73 + static_cast<std::size_t>(w) * 29);
+                Bench put, each;
+                for (Bench* b : {&put, &each})
+                    for (int y = 0; y < kHeight; ++y)
+                        for (int px = 96; px < 120; ++px)
+                            b->ctx.set_pixel(px, 40 + y, (px * 7 + y * 3) % 4);
+                put.draw.put_block(x, 40, block, action);
+                for (int y = 0; y < kHeight; ++y) {
+                    for (int col = 0; col < w; ++col) {
+                        const std::size_t byte = 4 + static_cast<std::size_t>(y) * row_bytes +
+                                                 static_cast<std::size_t>(col / 4);
+                        const int c = block[byte] >> (6 - 2 * (col % 4)) & 3;
+                        const int old = each.ctx.get_pixel(x + col, 40 + y);
+                        const int now = action == BlockAction::Xor  ? old ^ c
+                                        : action == BlockAction::Or ? old | c
+                                                                    : c;
+                        services::store_pixel(each.machine.adapter, x + col, 40 + y, now);
+                    }
+                }
+                const pc::Adapter& a = put.machine.adapter;
+                const pc::Adapter& b = each.machine.adapter;
+                ASSERT_EQ(a.memory(), b.memory());
+                ASSERT_EQ(a.generation(), b.generation());
+                for (std::size_t i = 0; i < pc::kVideoBlocks; ++i)
+                    ASSERT_EQ(a.block_generation(i), b.block_generation(i)) << "block " << i;
+            }
+        }
+    }
+}
+
 TEST(ImageBlock, FailsOffScreenOrOverCapacity) {
     std::vector<std::uint8_t> block(services::block_bytes(5, 3));
     const std::function<void(services::Draw&)> calls[] = {
