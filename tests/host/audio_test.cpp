@@ -33,12 +33,16 @@ void play(host::AudioOut& out, double& now_ms, double until_ms,
 }
 
 // SDL's disk driver, writing what it plays to `name` in the test's folder; `fast`, a buffer a
-// millisecond, so that a test need not wait the real time of its sound. The file's path.
+// millisecond, so that a test need not wait the real time of its sound, else at the pace of a
+// device. The file's path.
 std::string use_disk_audio(const char* name, bool fast) {
     const auto file = (std::filesystem::current_path() / name).string();
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
-    if (fast) setenv("SDL_DISKAUDIODELAY", "1", 1);
+    if (fast)
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    else
+        unsetenv("SDL_DISKAUDIODELAY");
     return file;
 }
 
@@ -51,7 +55,10 @@ std::vector<float> samples_in(const std::string& file) {
 }
 
 TEST(Audio, RestsWhileSilentAndReopensWithTheFirstSoundWhole) {
-    const auto file = use_disk_audio("audio_test.raw", true);
+    // At a device's pace: the silence SDL's thread plays between the device's opening and its
+    // start is what the host takes off its cushion, by the time it took; a buffer a millisecond
+    // would make a moment's delay of a busy machine several buffers of silence.
+    const auto file = use_disk_audio("audio_test.raw", false);
     double now = 0;
     {
         auto out = host::AudioOut::open(100, "audio_test");
