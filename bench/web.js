@@ -17,15 +17,32 @@ const kPlay = {
 const kPrompt = {trog: 'PRESS ANY KEY TO CONTINUE', boxhops: 'PRESS ANY KEY TO PLAY...',
   rampartsmash: 'Comments, etc.'};
 
-// utime + stime, in clock ticks, of every process of this browser (they name its profile).
+// What each of the browser's processes is, from its command line.
+// column: a name of its --type (or of its --utility-sub-type), the kind it is shown as
+const kProcessKinds = [
+  ['renderer', 'page'],
+  ['gpu-process', 'compositor'],
+  ['AudioService', 'audio'],
+];
+function kindOf(cmdline) {
+  const kind = kProcessKinds.find(([name]) => cmdline.includes(`=${name}`) ||
+                                              cmdline.includes(`.${name}`));
+  return kind ? kind[1] : 'browser';
+}
+
+// utime + stime, in clock ticks, of every process of this browser (they name its profile), in
+// all and by kind.
 function browserTicks(profile) {
-  let ticks = 0;
+  const ticks = {all: 0, page: 0, compositor: 0, audio: 0, browser: 0};
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
-      if (!fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile)) continue;
+      const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      if (!cmdline.includes(profile)) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      ticks += Number(fields[11]) + Number(fields[12]);
+      const t = Number(fields[11]) + Number(fields[12]);
+      ticks.all += t;
+      ticks[kindOf(cmdline)] += t;
     } catch (e) {
       // the process has ended meanwhile
     }
@@ -35,12 +52,21 @@ function browserTicks(profile) {
 const kTicksPerSecond = 100;
 // Seconds after a game's title screen in which the engine is still compiling its code.
 const kCompiling = 20;
+// Per cent of a core over `seconds`, by kind of process and of `all` of them.
 async function coreShare(profile, seconds) {
   const a = browserTicks(profile);
   const start = Date.now();
   await new Promise((r) => setTimeout(r, seconds * 1000));
-  return (browserTicks(profile) - a) / kTicksPerSecond / ((Date.now() - start) / 1000) * 100;
+  const b = browserTicks(profile);
+  const share = (k) => (b[k] - a[k]) / kTicksPerSecond / ((Date.now() - start) / 1000) * 100;
+  return Object.fromEntries(Object.keys(b).map((k) => [k, share(k)]));
 }
+
+// ARCADE_WEB_BENCH names the measures to run (size, load, prompt, play, latency; all when unset),
+// ARCADE_WEB_GAMES the games (all when unset): e.g. ARCADE_WEB_BENCH=play ARCADE_WEB_GAMES=boxhops.
+const kMeasures = (process.env.ARCADE_WEB_BENCH || 'size,load,prompt,play,latency').split(',');
+const kGamesRun = (process.env.ARCADE_WEB_GAMES || Object.keys(kPlay).join(',')).split(',');
+const runs = (measure) => kMeasures.includes(measure);
 
 const line = (what, value, target, met) =>
   console.log(`  ${what}: ${value} (target: ${target}): ${met ? 'met' : 'not met'}`);
@@ -63,45 +89,49 @@ async function inFreshBrowser(measure) {
   const scripts = Object.fromEntries(Object.entries(kPlay).map(([g, s]) => [`bench-${g}.txt`, s]));
   const server = await h.serve(scripts);
 
-  for (const game of Object.keys(kPlay)) {
+  for (const game of runs('size') ? kGamesRun : []) {
     const bytes = ['js', 'wasm'].map((e) => fs.statSync(`${h.site}/${game}.${e}`).size)
                       .reduce((a, b) => a + b);
     line(`${game}: code and data`, `${(bytes / 1e6).toFixed(2)} MB`, 'at most 1.5 MB', bytes <= 1.5e6);
   }
 
-  await inFreshBrowser(async (context) => {
+  if (runs('load')) await inFreshBrowser(async (context) => {
     const picker = await context.newPage();
     await picker.goto(server.url);
     const pickerMs = await picker.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
     line('picker page loaded', `${pickerMs.toFixed(0)} ms`, 'under 1000 ms', pickerMs < 1000);
   });
 
-  for (const game of Object.keys(kPlay)) {
-    await inFreshBrowser(async (context) => {
+  for (const game of kGamesRun) {
+    if (runs('load') || runs('prompt')) await inFreshBrowser(async (context) => {
       const page = await h.open(context, `${server.url}${game}.html`);
       await page.waitForFunction(() => Arcade.presents() > 0, null, {timeout: h.kWait});
       const first = await page.evaluate(() => Arcade.firstPresent());
-      line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
       await h.waitForText(page, kPrompt[game]);
       const title = await page.evaluate(() => performance.now());
-      console.log(`  ${game}: load to the title screen complete: ${title.toFixed(0)} ms (the game draws it)`);
+      if (runs('load')) {
+        line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
+        console.log(`  ${game}: load to the title screen complete: ${title.toFixed(0)} ms (the game draws it)`);
+      }
+      if (!runs('prompt')) return;
       await page.mouse.click(5, 5);  // a player's click: the page's sound runs from here on
       // For its first seconds the JavaScript engine compiles the game's busiest code again, in
       // the background, as it finds it busy; a player who stays at the prompt feels what follows.
-      const startup = await coreShare(context.profileDir, kCompiling);
+      const startup = (await coreShare(context.profileDir, kCompiling)).all;
       console.log(`  ${game}: browser at the first prompt, its first ${kCompiling} s (the engine ` +
                   `compiling the game's code): ${startup.toFixed(2)} % of a core`);
-      const idle = await coreShare(context.profileDir, 5);
+      const idle = (await coreShare(context.profileDir, 5)).all;
       line(`${game}: browser at the first prompt, after those ${kCompiling} s`,
            `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
     });
-    await inFreshBrowser(async (context) => {
+    if (runs('play')) await inFreshBrowser(async (context) => {
       const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
       await play.mouse.click(5, 5);
       await play.waitForTimeout(8000);  // into the play
       const before = await play.evaluate(() => Arcade.counts());
       const start = Date.now();
-      const busy = await coreShare(context.profileDir, 10);
+      const share = await coreShare(context.profileDir, 10);
+      const busy = share.all;
       const seconds = (Date.now() - start) / 1000;
       const after = await play.evaluate(() => Arcade.counts());
       line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
@@ -113,11 +143,14 @@ async function inFreshBrowser(measure) {
                   `${(each('pixels') / Math.max(1, pictures)).toFixed(0)} pixels, ` +
                   `${each('waits').toFixed(1)} waits, ${each('pieces').toFixed(1)} sound pieces; ` +
                   `${after.contexts - before.contexts} audio contexts made in ${seconds.toFixed(0)} s`);
+      console.log(`  ${game}: in scripted play, by process: page ${share.page.toFixed(2)} %, ` +
+                  `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
+                  `browser ${share.browser.toFixed(2)} %`);
     });
   }
 
   // Key to picture: a letter typed at the climbing game's question and taken back, 40 times.
-  await inFreshBrowser(async (context) => {
+  if (runs('latency')) await inFreshBrowser(async (context) => {
     const page = await h.open(context, `${server.url}trog.html`);
     await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
     await page.keyboard.press('Space');
