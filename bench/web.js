@@ -30,19 +30,42 @@ function kindOf(cmdline) {
   return kind ? kind[1] : 'browser';
 }
 
+// utime + stime, in clock ticks, of a process or a thread, from its stat file; with its name.
+function cpuOf(statFile) {
+  const stat = fs.readFileSync(statFile, 'utf8');
+  const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+  return {name: stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')),
+          ticks: Number(fields[11]) + Number(fields[12])};
+}
+
+// The ticks of a page process's pool threads: the engine compiling the game's code in the
+// background (and collecting its garbage). A page without the game leaves them idle.
+function poolTicks(pid) {
+  let ticks = 0;
+  for (const tid of fs.readdirSync(`/proc/${pid}/task`)) {
+    try {
+      const thread = cpuOf(`/proc/${pid}/task/${tid}/stat`);
+      if (thread.name.startsWith('ThreadPoolForeg')) ticks += thread.ticks;
+    } catch (e) {
+      // the thread has ended meanwhile
+    }
+  }
+  return ticks;
+}
+
 // utime + stime, in clock ticks, of every process of this browser (they name its profile), in
-// all and by kind.
+// all and by kind; `pool`, the page's pool threads, is a part of `page`.
 function browserTicks(profile) {
-  const ticks = {all: 0, page: 0, compositor: 0, audio: 0, browser: 0};
+  const ticks = {all: 0, page: 0, compositor: 0, audio: 0, browser: 0, pool: 0};
   for (const pid of fs.readdirSync('/proc').filter((p) => /^\d+$/.test(p))) {
     try {
       const cmdline = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
       if (!cmdline.includes(profile)) continue;
-      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
-      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
-      const t = Number(fields[11]) + Number(fields[12]);
+      const t = cpuOf(`/proc/${pid}/stat`).ticks;
+      const kind = kindOf(cmdline);
       ticks.all += t;
-      ticks[kindOf(cmdline)] += t;
+      ticks[kind] += t;
+      if (kind === 'page') ticks.pool += poolTicks(pid);
     } catch (e) {
       // the process has ended meanwhile
     }
@@ -87,6 +110,7 @@ async function inFreshBrowser(measure) {
 
 (async () => {
   const scripts = Object.fromEntries(Object.entries(kPlay).map(([g, s]) => [`bench-${g}.txt`, s]));
+  scripts['bare_page.html'] = fs.readFileSync(`${__dirname}/bare_page.html`);
   const server = await h.serve(scripts);
 
   for (const game of runs('size') ? kGamesRun : []) {
@@ -124,16 +148,27 @@ async function inFreshBrowser(measure) {
       line(`${game}: browser at the first prompt, after those ${kCompiling} s`,
            `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
     });
+    let traced = null;  // the play's calls to the browser, and the canvas they drew on
     if (runs('play')) await inFreshBrowser(async (context) => {
       const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
       await play.mouse.click(5, 5);
       await play.waitForTimeout(8000);  // into the play
       const before = await play.evaluate(() => Arcade.counts());
+      await play.evaluate(() => Arcade.trace(true));
       const start = Date.now();
       const share = await coreShare(context.profileDir, 10);
       const busy = share.all;
       const seconds = (Date.now() - start) / 1000;
+      const calls = await play.evaluate(() => Arcade.trace(false));
       const after = await play.evaluate(() => Arcade.counts());
+      const view = await play.evaluate(() => {
+        const canvas = document.getElementById('screen');
+        const r = canvas.getBoundingClientRect();
+        return {left: r.left, top: r.top, width: r.width, height: r.height,
+                sharp: canvas.classList.contains('sharp')};
+      });
+      const piece = calls.find(([, call]) => call === 'piece');
+      traced = {calls, view: {...view, rate: piece ? piece[3] : 0}, seconds, share};
       line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
       // What the browser's share goes to: each picture and each wait costs it about as much
       // whatever its size, the audio context as long as it is open.
@@ -143,9 +178,26 @@ async function inFreshBrowser(measure) {
                   `${(each('pixels') / Math.max(1, pictures)).toFixed(0)} pixels, ` +
                   `${each('waits').toFixed(1)} waits, ${each('pieces').toFixed(1)} sound pieces; ` +
                   `${after.contexts - before.contexts} audio contexts made in ${seconds.toFixed(0)} s`);
-      console.log(`  ${game}: in scripted play, by process: page ${share.page.toFixed(2)} %, ` +
+      console.log(`  ${game}: in scripted play, by process: page ${share.page.toFixed(2)} % ` +
+                  `(of it, ${share.pool.toFixed(2)} % its pool threads: the engine compiling ` +
+                  `the game's code), ` +
                   `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
                   `browser ${share.browser.toFixed(2)} %`);
+    });
+    // The same calls to the browser at the same times from a page without the game: what the
+    // browser itself takes for the pictures, wakes and sound of the play, whoever makes them.
+    if (traced) await inFreshBrowser(async (context) => {
+      const bare = await context.newPage();
+      await bare.goto(`${server.url}bare_page.html`);
+      await bare.mouse.click(5, 5);      // lets it sound, as the player's click did
+      await bare.waitForTimeout(5000);   // past the browser's own start, as the play was
+      await bare.evaluate(([calls, view]) => replay(calls, view), [traced.calls, traced.view]);
+      const share = await coreShare(context.profileDir, traced.seconds);
+      console.log(`  ${game}: a page without the game making the same calls at the same times: ` +
+                  `${share.all.toFixed(2)} % of a core (page ${share.page.toFixed(2)} %, ` +
+                  `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
+                  `browser ${share.browser.toFixed(2)} %); the game's page takes ` +
+                  `${(traced.share.all - share.all).toFixed(2)} % more`);
     });
   }
 

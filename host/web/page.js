@@ -25,6 +25,11 @@ const Arcade = (() => {
   let keyTimes = [];     // of the keys since the last picture
   const latencies = [];  // from a key to the next picture, milliseconds
   const errors = [];
+  // For measurements: the calls the page makes to the browser while traced, each with its time.
+  let trace = null;
+  const traced = (...call) => {
+    if (trace) trace.push([performance.now(), ...call]);
+  };
 
   // --- the picture -------------------------------------------------------------------------------
 
@@ -56,6 +61,7 @@ const Arcade = (() => {
     }
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
+    traced('picture', width, height, x, y, w, h);
     const now = performance.now();
     if (counts.pictures++ === 0) firstPresent = now;
     counts.pixels += w * h;
@@ -74,12 +80,14 @@ const Arcade = (() => {
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         wakeUp = null;
+        traced('wake');
         resolve();
       }, Math.max(0, ms));
       if (onInput) {
         wakeUp = () => {
           wakeUp = null;
           clearTimeout(timer);
+          traced('wake');
           resolve();
         };
       }
@@ -140,6 +148,7 @@ const Arcade = (() => {
     try {
       audio = new AudioContextClass({sampleRate: rate});
       counts.contexts++;
+      traced('open');
       gain = audio.createGain();
       analyser = audio.createAnalyser();
       gain.connect(analyser);
@@ -175,6 +184,7 @@ const Arcade = (() => {
         return;
       }
       audio.close();
+      traced('close');
       audio = null;
       gain = null;
       analyser = null;
@@ -215,6 +225,7 @@ const Arcade = (() => {
     source.connect(gain);
     source.start(next);
     counts.pieces++;
+    traced('piece', samples.length, audio.sampleRate);
     next += samples.length / audio.sampleRate;
   }
   function sound(ptr, count) {
@@ -576,6 +587,13 @@ const Arcade = (() => {
     audioState: () => (audio ? audio.state : 'none'),
     presents: () => counts.pictures,
     counts: () => ({...counts}),
+    // Starts a trace of the page's calls to the browser (true), or ends it and returns it (false).
+    trace: (on) => {
+      const was = trace;
+      trace = on ? [] : null;
+      if (on && audio) traced('open');
+      return was;
+    },
     firstPresent: () => firstPresent,
     latencies: () => latencies,
     ended: () => ended,
