@@ -28,14 +28,15 @@ pc::Picture icon_area(const ProgramInfo& info, const Program& program) {
     if (icon.lines <= 0) fail_usage(std::string(info.name) + " has no icon");
     ScriptPlayer player(parse_script(icon.script, where), false);
     SpeakerTap silent;
-    Session session(&player, silent, kIconRunLimit);
+    PictureTap pictures;
+    Session session(&player, silent, pictures, kIconRunLimit);
     HeadlessHost host(session);
     pc::Machine m(pc::MachineConfig{}, host);
     try {
         program(m);
     } catch (const RunEnd& e) {
         if (e.status != 0) throw RunEnd{e.status, where + ": " + e.message};
-        const pc::Picture p = pc::render_native(m);
+        const pc::Picture& p = pictures.native_now(m);
         const int w = square_width(p, icon.lines);
         if (icon.x < 0 || icon.y < 0 || icon.x + w > p.width || icon.y + icon.lines > p.height)
             fail_usage(where + ": the icon's square lies outside the " + std::to_string(p.width) +

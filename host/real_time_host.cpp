@@ -3,16 +3,12 @@
 
 #include <ctime>
 
+#include "host/picture_sink.h"
 #include "pc/machine.h"
 
 namespace host {
 
 namespace {
-
-// The cursor and blink phase change the picture every pc::kBlinkFrames frames at the most.
-std::uint64_t blink_phase(const pc::Machine& m) {
-    return m.now() / pc::kClocksPerFrame / pc::kBlinkFrames;
-}
 
 constexpr std::uint64_t kSoundRestClocks =
     pc::clocks_from_ms(static_cast<std::uint64_t>(kSoundRest.count()));
@@ -53,19 +49,19 @@ bool RealTimeHost::quiet(const pc::Machine& m) const {
 void RealTimeHost::present(const pc::Machine& m) {
     const auto blink = blink_phase(m);
     const bool changed = generation_ != m.adapter.generation() || !shown_once_;
+    // Only what changed is rendered again: a blinking cursor is one cell.
+    const pc::Rect rendered = session_.pictures().update(m);
+    dirty_ = pc::united(dirty_, rendered);
     if (changed || blink != blink_) {
         generation_ = m.adapter.generation();
         blink_ = blink;
         shown_once_ = true;
-        // Only what changed is rendered again: a blinking cursor is one cell.
-        const pc::Rect rendered = display_.update(m);
         // A picture without a cursor or blinking text (any graphics picture) shows each phase
         // alike: its phase changes need not be shown on time until the picture changes.
         blinks_ = changed || !rendered.empty();
-        dirty_ = pc::united(dirty_, rendered);
     }
     if (!redraw_ && dirty_.empty()) return;
-    if (!show(display_.picture(), dirty_, redraw_)) return;
+    if (!show(display().picture(), dirty_, redraw_)) return;
     redraw_ = false;
     dirty_ = {};
 }

@@ -40,7 +40,8 @@ class RealTimeHost : public RunHost, protected RealClock {
     void redraw() { redraw_ = true; }
     // The audio device started playing again at this retrace, at virtual time `now`.
     void sound_started(std::uint64_t now) { pacer_.follow_from(now); }
-    const pc::DisplayPicture& display() const { return display_; }
+    // The picture as last shown, from the session's one renderer.
+    const pc::DisplayPicture& display() const { return session_.pictures().shown(); }
 
   private:
     bool quiet(const pc::Machine& m) const;
@@ -50,7 +51,6 @@ class RealTimeHost : public RunHost, protected RealClock {
     Session& session_;
     Pacer pacer_;
     InputEdges input_;
-    pc::DisplayPicture display_;
     std::uint64_t generation_ = 0;  // of the adapter, as last rendered
     std::uint64_t blink_ = 0;       // the blink phase, as last rendered
     bool blinks_ = true;            // the picture may look different in the other blink phase

@@ -45,7 +45,7 @@ void collect(std::vector<RunEnd>& failures, F&& f) {
 }
 
 int run_machine(const Options& o, const ProgramInfo& info, const pc::MachineConfig& config,
-                RunHost& h, SpeakerTap& tap, ScriptPlayer* player, Recorder* recorder,
+                RunHost& h, Session& session, ScriptPlayer* player, Recorder* recorder,
                 const Program& program) {
     const auto start = std::chrono::steady_clock::now();
     auto m = std::make_unique<pc::Machine>(config, h);
@@ -64,7 +64,8 @@ int run_machine(const Options& o, const ProgramInfo& info, const pc::MachineConf
     }
     // Whatever ended the run, what was heard and played so far is kept: every output is finished,
     // also when another one fails.
-    auto failures = tap.finish(*m);
+    auto failures = session.tap().finish(*m);
+    for (auto& f : session.pictures().finish(*m)) failures.push_back(std::move(f));
     collect(failures, [&] { h.finish(*m); });
     if (recorder) collect(failures, [&] { recorder->finish(); });
     if (o.stats) print_stats(*m, start);
@@ -114,16 +115,17 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
     if (!o.window_shot.empty()) check_writable(o.window_shot, "window picture");
 
     SpeakerTap tap;
+    PictureTap pictures;
     std::optional<WavWriter> wav;
     std::optional<SoundLog> log;
     if (!o.wav.empty()) tap.add(wav.emplace(o.wav));
     if (!o.sound_log.empty()) tap.add(log.emplace(o.sound_log));
-    Session session(player ? &*player : nullptr, tap, o.max_time);
+    Session session(player ? &*player : nullptr, tap, pictures, o.max_time);
 
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
     auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program});
-    return run_machine(o, info, config, *h, tap, player ? &*player : nullptr,
+    return run_machine(o, info, config, *h, session, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
 }
 

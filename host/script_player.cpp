@@ -149,7 +149,7 @@ void ScriptPlayer::compare(const Command& c, const pc::Picture& actual, std::siz
     fail(c, "compare: " + what + "; the picture shown is in " + actual_file);
 }
 
-bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
+bool ScriptPlayer::run(const Command& c, pc::Machine& m, PictureTap& pictures) {
     const auto hold = pc::clocks_from_ms(kPressHoldMs);
     switch (c.op) {
         case Op::Time:  // the parser keeps it as the script's start time
@@ -191,13 +191,13 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
             return true;
         }
         case Op::Shot:
-            write_png(c.text, pc::render_native(m));
+            write_png(c.text, pictures.native_now(m));
             return true;
         case Op::Compare:
             if (update_golden_)
-                write_png(c.text, pc::render_native(m));
+                write_png(c.text, pictures.native_now(m));
             else
-                compare(c, pc::render_native(m), golden_of_[next_]);
+                compare(c, pictures.native_now(m), golden_of_[next_]);
             return true;
         case Op::Stick:
             m.joystick.x = static_cast<std::uint8_t>(c.x);
@@ -219,7 +219,7 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m) {
     return true;
 }
 
-void ScriptPlayer::on_retrace(pc::Machine& m) {
+void ScriptPlayer::on_retrace(pc::Machine& m, PictureTap& pictures) {
     const auto now = m.now();
     for (;;) {
         queue_monkey(now);
@@ -234,7 +234,7 @@ void ScriptPlayer::on_retrace(pc::Machine& m) {
         }
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
         if (next_ == script_.commands.size() || due_ > now) return;
-        if (!run(script_.commands[next_], m)) return;
+        if (!run(script_.commands[next_], m, pictures)) return;
         ++next_;
     }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/output_file.h"
+#include "host/picture_sink.h"
 #include "host/screen_text.h"
 #include "host/script.h"
 #include "pc/picture.h"
@@ -28,8 +29,9 @@ class ScriptPlayer {
     ScriptPlayer(Script script, bool update_golden);
 
     // At every retrace: applies what is due by now (each event at the first retrace at or after
-    // its time) and runs the commands that can run. Throws RunEnd (status 3) when a check fails.
-    void on_retrace(pc::Machine& m);
+    // its time) and runs the commands that can run; shot and compare take the picture now from
+    // `pictures`. Throws RunEnd (status 3) when a check fails.
+    void on_retrace(pc::Machine& m, PictureTap& pictures);
     // Every command has run, every key event of it has been applied and the time the last
     // commands moved the script to (a trailing wait, a press's release) has passed by `now`.
     bool done(std::uint64_t now) const {
@@ -67,8 +69,9 @@ class ScriptPlayer {
     void queue(std::uint64_t time, bool down, pc::Scan scan);
     void queue_typing(std::uint64_t now);  // the presses of the text due by `now`
     void start_monkey(const Command& c);
-    void queue_monkey(std::uint64_t now);        // the monkey's events due by `now`
-    bool run(const Command& c, pc::Machine& m);  // false: the command waits for a later retrace
+    void queue_monkey(std::uint64_t now);  // the monkey's events due by `now`
+    // False: the command waits for a later retrace.
+    bool run(const Command& c, pc::Machine& m, PictureTap& pictures);
     const std::vector<std::string>& screen_rows(const pc::Machine& m);
     [[noreturn]] void fail(const Command& c, const std::string& what) const;
     void compare(const Command& c, const pc::Picture& actual, std::size_t golden) const;

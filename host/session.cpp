@@ -1,4 +1,4 @@
-// The per-retrace work shared by the headless and window hosts.
+// The per-retrace work every host shares.
 #include "host/session.h"
 
 #include "host/duration.h"
@@ -10,8 +10,9 @@ namespace host {
 
 void Session::on_retrace(pc::Machine& m) {
     tap_.pump(m);
+    if (!pictures_.empty()) pictures_.update(m);
     if (player_) {
-        player_->on_retrace(m);
+        player_->on_retrace(m, pictures_);
         if (player_->done(m.now())) throw RunEnd{0, {}};
     }
     if (max_time_ && m.now() > *max_time_) {

@@ -1,9 +1,11 @@
-// What both hosts do at every retrace: hand out the sound, play the script, bound virtual time.
+// What every host does at every retrace: hand out the sound and the picture, play the script,
+// bound virtual time.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "host/picture_sink.h"
 #include "host/script_player.h"
 #include "host/speaker_sink.h"
 #include "pc/host.h"
@@ -12,17 +14,20 @@ namespace host {
 
 class Session {
   public:
-    Session(ScriptPlayer* player, SpeakerTap& tap, std::optional<std::uint64_t> max_time)
-        : player_(player), tap_(tap), max_time_(max_time) {}
+    Session(ScriptPlayer* player, SpeakerTap& tap, PictureTap& pictures,
+            std::optional<std::uint64_t> max_time)
+        : player_(player), tap_(tap), pictures_(pictures), max_time_(max_time) {}
 
     // Throws RunEnd: status 0 once the script has run to its end, 3 past --max-time or on a
     // failed check.
     void on_retrace(pc::Machine& m);
     SpeakerTap& tap() { return tap_; }
+    PictureTap& pictures() { return pictures_; }
 
   private:
     ScriptPlayer* player_;
     SpeakerTap& tap_;
+    PictureTap& pictures_;
     std::optional<std::uint64_t> max_time_;
 };
 

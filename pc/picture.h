@@ -161,6 +161,8 @@ class DisplayPicture {
     // Returns the area that changed (empty when none).
     Rect update(const Machine& m);
     const Picture& picture() const { return picture_; }
+    // The native picture it was made from: equals render_native(m) after every update(m).
+    const Picture& native() const { return native_.picture(); }
     // 2 when every pixel of the picture is two dots wide from an even dot on (a 320-pixel picture
     // at an even place; the border is of one colour), else 1: a host may then show half the dots.
     int dots_per_pixel() const { return x_scale_ == 2 && left_ % 2 == 0 ? 2 : 1; }

@@ -58,7 +58,8 @@ TEST(RealTimeHost, WaitsOnTimeAtAStandstillOnlyWhereTheBlinkPhaseShows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         host::SpeakerTap tap;
-        host::Session session(nullptr, tap, std::nullopt);
+        host::PictureTap pictures;
+        host::Session session(nullptr, tap, pictures, std::nullopt);
         StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
         pc::Machine m({}, host);
         m.video.set_mode(c.mode);
@@ -70,7 +71,8 @@ TEST(RealTimeHost, WaitsOnTimeAtAStandstillOnlyWhereTheBlinkPhaseShows) {
 
 TEST(RealTimeHost, ASoundsEndIsHandedOutAtOnceAndARestBetweenNotesKeepsThePace) {
     host::SpeakerTap tap;
-    host::Session session(nullptr, tap, std::nullopt);
+    host::PictureTap pictures;
+    host::Session session(nullptr, tap, pictures, std::nullopt);
     StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
     pc::Machine m({}, host);
     host.machine = &m;

@@ -19,13 +19,14 @@ class PlayingHost final : public pc::Host {
     explicit PlayingHost(host::ScriptPlayer& player) : player_(player) {}
     void on_retrace(pc::Machine& m) override {
         if (m.now() > kLimit) throw Over{};
-        player_.on_retrace(m);
+        player_.on_retrace(m, pictures_);
         if (player_.done(m.now())) throw Over{};
     }
     static constexpr std::uint64_t kLimit = pc::clocks_from_ms(3000);
 
   private:
     host::ScriptPlayer& player_;
+    host::PictureTap pictures_;
 };
 
 constexpr std::size_t kMaxInput = 4096;
