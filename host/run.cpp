@@ -1,11 +1,15 @@
 // host::run: from the command line to a machine running the program under the chosen host.
 #include "host/run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,6 +34,18 @@ void print_stats(const pc::Machine& m, std::chrono::steady_clock::time_point sta
     const double virt = pc::seconds_from_clocks(m.now());
     std::fprintf(stderr, "virtual %.3f s in wall %.3f s: %.0fx real time\n", virt, wall,
                  wall > 0 ? virt / wall : 0.0);
+}
+
+// Writes `text` to standard output; 0, or RunEnd (status 2) when it did not all get there (a full
+// device, a closed pipe), which a stream only tells once flushed.
+int print_text(const std::string& text, std::string_view what) {
+    errno = 0;
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    const int error = errno != 0 ? errno : EIO;
+    std::cout.clear();
+    fail_usage("standard output: cannot write the " + std::string(what) + " (" +
+               std::strerror(error) + ")");
 }
 
 // Runs `f`; what it throws ends up in `failures`.
@@ -140,14 +156,8 @@ int run(int argc, char** argv, const ProgramInfo& info, const Program& program) 
             return 0;
         }
         auto o = parse_options(argc, argv);
-        if (o.help) {
-            std::cout << help_text(info);
-            return 0;
-        }
-        if (o.version) {
-            std::cout << version_text(info);
-            return 0;
-        }
+        if (o.help) return print_text(help_text(info), "help text");
+        if (o.version) return print_text(version_text(info), "version text");
         if (auto notice = start_notice(o); !notice.empty())
             std::cerr << info.name << ": " << notice << '\n';
         return run_options(o, info, program);

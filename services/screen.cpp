@@ -20,6 +20,7 @@ constexpr std::uint8_t kHideCursor = 0x20;  // bit 5 of the cursor start line
 constexpr int kGraphicsMode = 4;
 constexpr int kText40Mode = 1;
 constexpr int kText80Mode = 3;
+constexpr std::uint8_t kMonochromeEquipment = 0x30;  // equipment bits 4-5: the monochrome adapter
 
 // A glyph row as pixels of colour 3 (its set dots) and 0, two bits each, the leftmost highest.
 std::uint16_t glyph_row_pixels(std::uint8_t dots) {
@@ -48,6 +49,14 @@ Screen::Screen(Context& ctx) : ctx_(ctx) {
 
 void Screen::set_graphics_mode(ScreenMode mode) {
     ctx_.enter();
+    // Graphics asked of the monochrome display, which can show none and which the BIOS would keep:
+    // an impossible argument. A request made while the equipment word names the colour adapter
+    // (or that leaves it for the monochrome one) changes displays and stands.
+    pc::Machine& m = ctx_.machine;
+    const bool monochrome_stays =
+        !m.video.colour_display_active() &&
+        (m.bios.read8(pc::bda::kEquipment) & kMonochromeEquipment) == kMonochromeEquipment;
+    if (mode == ScreenMode::Graphics && monochrome_stays) fail(ctx_, kIllegalFunctionCall);
     int bios_mode = kGraphicsMode;
     switch (mode) {
         case ScreenMode::Graphics:

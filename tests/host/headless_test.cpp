@@ -1,4 +1,5 @@
 // Whole runs of the demo program under the headless host: statuses, messages and output files.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -6,8 +7,10 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -503,6 +506,28 @@ TEST_F(Headless, VersionNamesTheProgram) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "hostdemo " ARCADE_VERSION "\n");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.errors, "");
+}
+
+// Standard output on a device that takes nothing: the text is lost, and the status says so.
+TEST_F(Headless, HelpAndVersionThatCannotBeWrittenFailWithTheSystemsReason) {
+    for (const char* option : {"--help", "--version"}) {
+        std::fflush(stdout);
+        const int saved = ::dup(1);
+        const int full = ::open("/dev/full", O_WRONLY);
+        ASSERT_GE(full, 0);
+        ::dup2(full, 1);
+        const auto r = run({option});
+        std::cout.clear();
+        std::fflush(stdout);
+        std::clearerr(stdout);
+        ::dup2(saved, 1);
+        ::close(saved);
+        ::close(full);
+        EXPECT_EQ(r.status, 2) << option;
+        EXPECT_NE(r.errors.find("standard output: cannot write the"), std::string::npos)
+            << r.errors;
+        EXPECT_NE(r.errors.find("(No space left on device)"), std::string::npos) << r.errors;
+    }
 }
 
 TEST_F(Headless, HelpListsTheOptionsAndTheProgramsKeys) {

@@ -250,3 +250,55 @@ TEST_F(TextScreen, CursorPositionAndShapeGoThroughTheBios) {
 }
 
 }  // namespace
+
+// The monochrome display shows no graphics: asking it for graphics is an impossible argument,
+// while a request that changes displays stands (the climbing game's take-over and hand-back).
+TEST(MonochromeScreen, GraphicsOnTheMonochromeDisplayEndsTheProgram) {
+    struct Case {
+        const char* what;
+        pc::StartMode start;
+        int equipment_bits;  // bits 4-5 of the equipment byte poked before the requests; -1 keeps
+        std::vector<ScreenMode> modes;
+        int status;  // of the last request
+        bool colour_after;
+    };
+    const Case cases[] = {
+        {"graphics", pc::StartMode::Monochrome, -1, {ScreenMode::Graphics}, 1, false},
+        {"text after text",
+         pc::StartMode::Monochrome,
+         -1,
+         {ScreenMode::Text40, ScreenMode::Text, ScreenMode::Text80},
+         -1,
+         false},
+        {"graphics after text",
+         pc::StartMode::Monochrome,
+         -1,
+         {ScreenMode::Text40, ScreenMode::Graphics},
+         1,
+         false},
+        {"take-over", pc::StartMode::Monochrome, 0x10, {ScreenMode::Graphics}, -1, true},
+        {"hand-back",
+         pc::StartMode::Colour80,
+         0x30,
+         {ScreenMode::Graphics, ScreenMode::Text, ScreenMode::Text40, ScreenMode::Text80},
+         -1,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pc::NullHost host;
+        pc::Machine machine{pc::MachineConfig{.start_mode = c.start}, host};
+        services::Context ctx{machine};
+        services::Screen screen{ctx};
+        if (c.equipment_bits >= 0)
+            machine.poke(
+                0, 0x410,
+                static_cast<std::uint8_t>((machine.peek(0, 0x410) & 0xCF) | c.equipment_bits));
+        int status = -1;
+        for (ScreenMode mode : c.modes)
+            status = exit_status([&] { screen.set_graphics_mode(mode); });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(machine.video.colour_display_active(), c.colour_after);
+        EXPECT_EQ(machine.video.current_mode().mode, c.colour_after ? 4 : 7);
+    }
+}

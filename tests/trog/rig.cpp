@@ -23,6 +23,9 @@ void ScheduledHost::on_retrace(pc::Machine& m) {
 
 Rig::Rig(pc::MachineConfig config)
     : machine(config, host), services(machine), game(machine, services) {
+    // The monochrome display takes no graphics: such a rig is for start_program, which switches
+    // to the colour adapter and makes the figures itself.
+    if (config.start_mode == pc::StartMode::Monochrome) return;
     services.screen.set_graphics_mode(services::ScreenMode::Graphics);
     services.screen.set_colors(7, 0);
     game.make_sprites();
