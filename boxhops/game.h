@@ -182,4 +182,7 @@ class Game {
     std::string level_notes_;
 };
 
+// A whole run of the game on `machine`, until the player quits: the program's work.
+void play(pc::Machine& machine);
+
 }  // namespace boxhops

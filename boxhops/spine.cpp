@@ -3,6 +3,7 @@
 
 #include "boxhops/costs.h"
 #include "boxhops/game.h"
+#include "boxhops/title.h"
 
 namespace boxhops {
 
@@ -19,7 +20,7 @@ struct TextLine {
 // The title screen, in 40-column text.
 // row, column, text
 constexpr std::array<TextLine, 11> kTitleLines{{
-    {1, 7, "     B O X  -  H O P S   "},
+    {1, 7, kTitleLine},
     {3, 1, "THE OBJECT OF THE GAME IS TO CHANGE THE"},
     {4, 1, "COLOR OF ALL THE CUBES WHILE AVOIDING"},
     {5, 1, "THE BOUNCING ROCKS AND CREATURES. DON'T"},
@@ -29,7 +30,7 @@ constexpr std::array<TextLine, 11> kTitleLines{{
     {10, 18, "\\ /"},
     {12, 18, "/ \\"},
     {13, 17, "Z   X"},
-    {16, 1, "PRESS ANY KEY TO PLAY..."},
+    {16, 1, kTitlePrompt},
 }};
 
 // The rectangles captured from the legend screen.
@@ -64,6 +65,12 @@ Game::Game(pc::Machine& machine, services::Services& services)
     ride_notes_ = "MB L32 O=" + vars.ref(note_octave) + "GF";
     fall_note_ = "MF O=" + vars.ref(note_octave);
     level_notes_ = "O=" + vars.ref(note_octave) + "MB L32 CD";
+}
+
+void play(pc::Machine& machine) {
+    services::Services services(machine);
+    Game game(machine, services);
+    game.run();
 }
 
 void Game::run() {
@@ -170,7 +177,7 @@ void Game::legend_screen() {
     capture(kElevatorCapture, elevator_image);
 
     screen.locate(22, 8);
-    screen.print_text({"PRESS ANY KEY TO PLAY..."});
+    screen.print_text({kTitlePrompt});
     wait_any_key();
 }
 

@@ -63,26 +63,26 @@ std::string upper(std::string_view s) {
 
 }  // namespace
 
-std::string desktop_entry(const ProgramInfo& info) {
+std::string desktop_entry(const Description& info) {
     const std::string name(info.name);
     std::string e = "[Desktop Entry]\nType=Application\n";
-    e.append("Name=").append(info.title.empty() ? info.name : info.title).append("\n");
+    e.append("Name=").append(info.title).append("\n");
     e.append("Comment=").append(info.summary).append("\n");
     e.append("Exec=").append(name).append("\nIcon=").append(name).append("\n");
     e.append("Terminal=false\nCategories=Game;ArcadeGame;\n");
     return e;
 }
 
-std::string manual_page(const ProgramInfo& info) {
+std::string manual_page(const Description& info) {
     const std::string name(info.name);
     std::string version = version_text(info);  // "trog 1.0.0\n"
     version.pop_back();
     std::string page = ".TH " + upper(name) + " 6 \"\" \"" + roff(version) + "\" \"Games\"\n";
     page += ".SH NAME\n" + roff(name) + " \\- " + roff(info.summary) + "\n";
     page += ".SH SYNOPSIS\n.B " + roff(name) + "\n[\\fIoptions\\fR]\n";
-    page +=
-        ".SH DESCRIPTION\nWithout options the game starts in a window, as on the machine it was "
-        "made for.\n";
+    page += ".SH DESCRIPTION\n" + roff(info.about) +
+            "\n.PP\nWithout options the game starts in a window, as on the machine it was made "
+            "for.\n";
     page += ".SH KEYS\n.nf\n" + roff(keys_help(info)) + ".fi\n";
     page += ".SH OPTIONS\n";
     for (const auto& option : kOptions) page += entry(option_usage(option), option_meaning(option));
@@ -96,7 +96,7 @@ std::string manual_page(const ProgramInfo& info) {
     return page;
 }
 
-void write_desktop_files(const std::string& dir, const ProgramInfo& info, const Program& program) {
+void write_desktop_files(const std::string& dir, const Description& info, const Program& program) {
     const fs::path root(dir);
     const std::string name(info.name);
     const pc::Picture area = icon_area(info, program);

@@ -16,7 +16,7 @@ namespace host {
 // What a host is made from.
 struct HostSetup {
     const Options& options;
-    const ProgramInfo& info;
+    const Description& info;
     Session& session;
     Recorder* recorder;                // --record, when asked for
     const Program* program = nullptr;  // the program to run, for a host that shows its icon

@@ -22,11 +22,11 @@ int square_width(const pc::Picture& p, int lines) {
 
 }  // namespace
 
-pc::Picture icon_area(const ProgramInfo& info, const Program& program) {
+pc::Picture icon_area(const Description& info, const Program& program) {
     const IconSource& icon = info.icon;
     const std::string where = std::string(info.name) + "'s icon script";
     if (icon.lines <= 0) fail_usage(std::string(info.name) + " has no icon");
-    ScriptPlayer player(parse_script(icon.script, where), false);
+    ScriptPlayer player(parse_script(icon_script(info), where), false);
     SpeakerTap silent;
     PictureTap pictures;
     Session session(&player, silent, pictures, kIconRunLimit);
@@ -50,7 +50,7 @@ pc::Picture icon_area(const ProgramInfo& info, const Program& program) {
     fail_usage(where + ": the program ended before the script did");
 }
 
-WindowIcon window_icon(const ProgramInfo& info, const Program* program, int size) {
+WindowIcon window_icon(const Description& info, const Program* program, int size) {
     if (!program || info.icon.lines <= 0) return {};
     try {
         return {icon_picture(icon_area(info, *program), size), {}};

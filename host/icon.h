@@ -15,7 +15,7 @@ inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256}
 // The square of the native picture that info.icon names, in native pixels, once the program has
 // run headless (from 00:00:00, at the normal speed) through the icon's script. Throws RunEnd with
 // the reason when the program ends first or the script fails.
-pc::Picture icon_area(const ProgramInfo& info, const Program& program);
+pc::Picture icon_area(const Description& info, const Program& program);
 
 // `area` (a square on the monitor, as icon_area gives it) as size x size pixels, each the average
 // colour of the part of the area it covers.
@@ -26,6 +26,6 @@ struct WindowIcon {
     pc::Picture picture;  // empty for a program without an icon
     std::string failure;  // why it could not be drawn
 };
-WindowIcon window_icon(const ProgramInfo& info, const Program* program, int size);
+WindowIcon window_icon(const Description& info, const Program* program, int size);
 
 }  // namespace host

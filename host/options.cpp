@@ -64,16 +64,15 @@ pc::StartMode start_mode(std::string_view name, std::string_view v) {
     bad(std::string(name) + ": expected 80, 40 or mono, not '" + std::string(v) + "'");
 }
 
-// `text` broken at blanks into lines of at most 100 characters, the later ones after `indent`.
-std::string wrapped(const std::string& text, const std::string& indent) {
-    constexpr std::size_t kWidth = 100;
+// `text` broken at blanks into lines of at most `width` characters, the later ones after `indent`.
+std::string wrapped(const std::string& text, const std::string& indent, std::size_t width = 100) {
     std::string out, line;
     std::size_t from = 0;
     while (from < text.size()) {
         auto blank = text.find(' ', from + 1);
         if (blank == std::string::npos) blank = text.size();
         const auto word = text.substr(from, blank - from);  // with the blank before it
-        if (!line.empty() && line.size() + word.size() > kWidth) {
+        if (!line.empty() && line.size() + word.size() > width) {
             out += line + "\n";
             line = indent + word.substr(1);
         } else {
@@ -158,6 +157,9 @@ void take(Options& o, const OptionInfo& option, std::string_view v) {
         case OptionId::Version:
             o.version = true;
             break;
+        case OptionId::Describe:
+            o.describe = true;
+            break;
         case OptionId::Help:
             o.help = true;
             break;
@@ -213,7 +215,7 @@ Parsed<Options> try_parse_options(const std::vector<std::string>& args) {
     return catch_usage([&] { return parse_args({args.begin(), args.end()}); });
 }
 
-std::string help_text(const ProgramInfo& info) {
+std::string help_text(const Description& info) {
     std::string h;
     h += std::string(info.name) + ": " + std::string(info.summary) + "\n\n";
     h += "Usage: " + std::string(info.name) + " [options]\n";
@@ -245,17 +247,19 @@ std::string exit_status_help() {
            " + N after signal N.";
 }
 
-std::string keys_help(const ProgramInfo& info) {
-    std::string h = std::string(info.keys) + "\n";
-    for (const auto& a : info.key_aliases)
-        h += "  At the keyboard, " + std::string(key_name(a.key)) + " also acts as " +
-             std::string(key_name(a.acts_as)) + ".\n";
-    h += "  Window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
-         "window's\n  scale) as a PNG in the current folder.\n";
+std::string keys_help(const Description& info) {
+    // Terminal-wide: at most 80 columns, each line's rest indented under its start.
+    constexpr std::size_t kWidth = 80;
+    std::string h;
+    for (const auto& line : key_lines(info)) h += wrapped("  " + line, "    ", kWidth);
+    h += wrapped(
+        "  window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
+        "window's scale) as a PNG in the current folder",
+        "    ", kWidth);
     return h;
 }
 
-std::string version_text(const ProgramInfo& info) {
+std::string version_text(const Description& info) {
     return std::string(info.name) + " " + ARCADE_VERSION + "\n";
 }
 

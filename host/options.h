@@ -17,6 +17,7 @@ namespace host {
 struct Options {
     bool help = false;
     bool version = false;
+    bool describe = false;  // print the game's description as JSON
     bool headless = false;
     std::string script;
     std::string wav;
@@ -54,6 +55,7 @@ enum class OptionId : std::uint8_t {
     Record,
     WindowShot,
     Version,
+    Describe,
     Help,
 };
 
@@ -66,7 +68,7 @@ struct OptionInfo {
 };
 
 // In the order --help lists them.
-inline constexpr std::array<OptionInfo, 17> kOptions{{
+inline constexpr std::array<OptionInfo, 18> kOptions{{
     // id, name, value, host, meaning
     {OptionId::Headless, "--headless", "", OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
@@ -97,6 +99,8 @@ inline constexpr std::array<OptionInfo, 17> kOptions{{
     {OptionId::WindowShot, "--window-shot", "FILE", OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
     {OptionId::Version, "--version", "", OptionHost::Any, "print the program's name and version"},
+    {OptionId::Describe, "--describe", "", OptionHost::Any,
+     "print the game's description (title, summary, keys, title script, touch buttons) as JSON"},
     {OptionId::Help, "--help", "", OptionHost::Any, "this text"},
 }};
 
@@ -110,13 +114,13 @@ Options parse_options(int argc, const char* const* argv);
 // The same for the arguments after the program's name, without throwing.
 Parsed<Options> try_parse_options(const std::vector<std::string>& args);
 
-std::string help_text(const ProgramInfo& info);
+std::string help_text(const Description& info);
 // The game's keys and the window's own, as --help and the manual page list them.
-std::string keys_help(const ProgramInfo& info);
+std::string keys_help(const Description& info);
 // The exit statuses, as --help and the manual page list them.
 std::string exit_status_help();
 // "trog 1.2.0": the program's name and the project's version.
-std::string version_text(const ProgramInfo& info);
+std::string version_text(const Description& info);
 // What the run will do that the player may not expect, to say once before it starts; empty if
 // nothing.
 std::string start_notice(const Options& o);

@@ -22,7 +22,7 @@ std::uint32_t local_time_of_day() {
     return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
-RealTimeHost::RealTimeHost(Session& session, const ProgramInfo& info, Recorder* recorder)
+RealTimeHost::RealTimeHost(Session& session, const Description& info, Recorder* recorder)
     : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
 
 void RealTimeHost::on_retrace(pc::Machine& m) {

@@ -18,7 +18,7 @@ std::uint32_t local_time_of_day();
 
 class RealTimeHost : public RunHost, protected RealClock {
   public:
-    RealTimeHost(Session& session, const ProgramInfo& info, Recorder* recorder);
+    RealTimeHost(Session& session, const Description& info, Recorder* recorder);
 
     // Follows real time, shows the picture, takes the input, then the session's work.
     void on_retrace(pc::Machine& m) final;

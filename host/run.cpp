@@ -60,7 +60,7 @@ void collect(std::vector<RunEnd>& failures, F&& f) {
     }
 }
 
-int run_machine(const Options& o, const ProgramInfo& info, const pc::MachineConfig& config,
+int run_machine(const Options& o, const Description& info, const pc::MachineConfig& config,
                 RunHost& h, Session& session, ScriptPlayer* player, Recorder* recorder,
                 const Program& program) {
     const auto start = std::chrono::steady_clock::now();
@@ -105,7 +105,7 @@ const HostFactory& chosen_host(const Options& o) {
     fail_usage("this build has no window; run with --headless");
 }
 
-int run_options(const Options& o, const ProgramInfo& info, const Program& program) {
+int run_options(const Options& o, const Description& info, const Program& program) {
     const HostFactory& host = chosen_host(o);
     std::optional<ScriptPlayer> player;
     std::optional<std::uint32_t> script_start;
@@ -147,7 +147,7 @@ int run_options(const Options& o, const ProgramInfo& info, const Program& progra
 
 }  // namespace
 
-int run(int argc, char** argv, const ProgramInfo& info, const Program& program) {
+int run(int argc, char** argv, const Description& info, const Program& program) {
     const BrokenPipeIsAnError pipes;
     try {
         // The build's own request, not an option for players: the files to install, then stop.
@@ -158,6 +158,7 @@ int run(int argc, char** argv, const ProgramInfo& info, const Program& program) 
         auto o = parse_options(argc, argv);
         if (o.help) return print_text(help_text(info), "help text");
         if (o.version) return print_text(version_text(info), "version text");
+        if (o.describe) return print_text(description_json(info), "description");
         if (auto notice = start_notice(o); !notice.empty())
             std::cerr << info.name << ": " << notice << '\n';
         return run_options(o, info, program);

@@ -183,7 +183,7 @@ class WindowHost final : public RealTimeHost {
           stats_(s.options.stats),
           volume_(s.options.volume) {
         const Options& o = s.options;
-        const ProgramInfo& info = s.info;
+        const Description& info = s.info;
         skip_unused_startup_work();
         if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display();
         // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
@@ -195,7 +195,7 @@ class WindowHost final : public RealTimeHost {
         const int scale = fitting_scale(o.scale, info.name);
         // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        const std::string title(info.title.empty() ? info.name : info.title);
+        const std::string title(info.title);
         window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
                                        pc::kDisplayHeight * scale,
@@ -468,7 +468,7 @@ class WindowHost final : public RealTimeHost {
         input().button(m, SDL_JoystickGetButton(joystick_.get(), 0) != 0);
     }
 
-    const ProgramInfo& info_;
+    const Description& info_;
     SpeakerTap& tap_;  // the audio device joins it once open
     std::string window_shot_;
     std::unique_ptr<SDL_Window, SdlDeleter> window_;

@@ -173,4 +173,7 @@ class Game {
     pc::Machine& machine_;
 };
 
+// A whole run of the game on `machine`, until the player quits: the program's work.
+void play(pc::Machine& machine);
+
 }  // namespace rampartsmash

@@ -10,6 +10,11 @@ constexpr std::uint8_t kBlockModeControl = 9;  // what the game writes to the mo
 constexpr int kBorderBrown = 6;
 }  // namespace
 
+void play(pc::Machine& machine) {
+    Game game(machine);
+    game.run();
+}
+
 void Game::run() {
     // Each pass is one game; a new game starts here again at the same stack depth.
     for (;;) {
@@ -61,7 +66,7 @@ void Game::main_menu() {
     set_cursor(3, 2);
     draw_mode = kSet;
     frame_box(0, 0, 159, 99);
-    type_string("   Rampart Smash", 1);
+    type_string(kTitleLine, 1);
     text_col = 2;
     type_string("                   ", 2);
     for (const MenuItem& item : menu_items) {

@@ -47,6 +47,9 @@ struct MenuItem {
     std::string_view text;  // typed right after the digit
 };
 
+// The main menu's title line, also the game's title in its description.
+inline constexpr std::string_view kTitleLine = "   Rampart Smash";
+
 // The main menu; item 5 shows one of two sound labels.
 inline constexpr std::array<MenuItem, 6> menu_items{{
     // key, text

@@ -198,4 +198,7 @@ class Game {
     services::Services& services_;
 };
 
+// A whole run of the game on `machine`, until the player quits: the program's work.
+void play(pc::Machine& machine);
+
 }  // namespace trog

@@ -5,6 +5,7 @@
 
 #include "trog/costs.h"
 #include "trog/game.h"
+#include "trog/title.h"
 
 namespace trog {
 
@@ -28,6 +29,12 @@ Game::Game(pc::Machine& machine, services::Services& services)
 
 // The states of a run follow one another in this loop, so a new game or the next stage never
 // nests inside the previous one.
+void play(pc::Machine& machine) {
+    services::Services services(machine);
+    Game game(machine, services);
+    game.run();
+}
+
 void Game::run() {
     start_program();
     After next = After::NewGame;
@@ -85,8 +92,8 @@ void Game::start_program() {
 
     make_sprites();
 
-    print_at(3, 14, "  Mr. TROG  ");
-    print_at(25, 5, " PRESS ANY KEY TO CONTINUE", End::Stay);
+    print_at(3, 14, kTitleLine);
+    print_at(25, 5, kTitlePromptLine, End::Stay);
     wait_for_key();
 }
 

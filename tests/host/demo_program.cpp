@@ -43,12 +43,19 @@ std::uint16_t wait_key(pc::Machine& m) {
 
 }  // namespace
 
-const host::ProgramInfo kInfo{
+constexpr std::string_view kKeys[] = {
+    "Esc ends with status 4; any other key starts the star, the next one ends",
+};
+
+const host::Description kInfo{
     .name = "hostdemo",
-    .summary = "the hosts' demo: a prompt, a beep and a running star",
-    .keys = "  Esc ends with status 4; any other key starts the star, the next one ends.",
     .title = "Host Demo",
-    .icon = {.script = "waitfor \"PRESS A KEY\"\n", .x = 16, .y = 16, .lines = 24},  // the title
+    .screen_title = "HOST DEMO",
+    .summary = "the hosts' demo: a prompt, a beep and a running star",
+    .about = "A prompt, a beep and a running star: what the hosts' tests play.",
+    .keys = kKeys,
+    .title_prompt = "PRESS A KEY",
+    .icon = {.script = "", .x = 16, .y = 16, .lines = 24},  // the title
 };
 
 void program(pc::Machine& m) {

@@ -9,6 +9,6 @@ namespace hostdemo {
 // and port 61h; Esc then ends with status 4; any other key starts a star running along a row
 // with a changing tone ("RUNNING") until the next key, then "BYE" and status 0.
 void program(pc::Machine& m);
-extern const host::ProgramInfo kInfo;
+extern const host::Description kInfo;
 
 }  // namespace hostdemo

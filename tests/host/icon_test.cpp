@@ -65,10 +65,10 @@ TEST(Icon, AScriptThatFailsOrAProgramThatEndsFirstIsReported) {
         const char* message;
     } cases[] = {
         {{"waitfor \"NEVER\" 1s\n", 16, 16, 24}, host::kStatusCheck, "hostdemo's icon script"},
-        {{"waitfor \"PRESS A KEY\"\n", 300, 16, 24},
+        {{"", 300, 16, 24},
          host::kStatusUsage,
          "the icon's square lies outside the 320x200 picture"},
-        {{"waitfor \"PRESS A KEY\"\npress Esc\nwait 5s\n", 16, 16, 24},
+        {{"press Esc\nwait 5s\n", 16, 16, 24},
          host::kStatusUsage,
          "the program ended before the script did"},
         {{"", 0, 0, 0}, host::kStatusUsage, "hostdemo has no icon"},

@@ -19,7 +19,7 @@ using Time = host::RealClock::Time;
 // the retrace's time or one past it (a rest comes first).
 class StillHost final : public host::RealTimeHost {
   public:
-    StillHost(host::Session& session, const host::ProgramInfo& info)
+    StillHost(host::Session& session, const host::Description& info)
         : RealTimeHost(session, info, nullptr) {}
     int on_time = 0;
     int past = 0;
@@ -60,7 +60,7 @@ TEST(RealTimeHost, WaitsOnTimeAtAStandstillOnlyWhereTheBlinkPhaseShows) {
         host::SpeakerTap tap;
         host::PictureTap pictures;
         host::Session session(nullptr, tap, pictures, std::nullopt);
-        StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
+        StillHost host(session, host::Description{.name = "still"});
         pc::Machine m({}, host);
         m.video.set_mode(c.mode);
         m.advance(64 * pc::kClocksPerFrame + 1);
@@ -73,7 +73,7 @@ TEST(RealTimeHost, ASoundsEndIsHandedOutAtOnceAndARestBetweenNotesKeepsThePace) 
     host::SpeakerTap tap;
     host::PictureTap pictures;
     host::Session session(nullptr, tap, pictures, std::nullopt);
-    StillHost host(session, host::ProgramInfo{.name = "still", .summary = "", .keys = ""});
+    StillHost host(session, host::Description{.name = "still"});
     pc::Machine m({}, host);
     host.machine = &m;
     m.video.set_mode(4);

@@ -1,0 +1,61 @@
+// The paddle game as the hosts, the desktop, the pages, the tests and the benchmark know it.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "host/description.h"
+#include "rampartsmash/tables.h"
+
+namespace rampartsmash {
+
+inline constexpr std::array<std::string_view, 3> kKeys{
+    "1-6 choose from the main menu, 1-3 the challenge; any key but R serves the ball",
+    "Ins held moves the paddle right, Caps Lock held moves it left",
+    "any other key during play quits; at GAME OVER N starts a new game, Esc quits",
+};
+
+// The arrow keys move the paddle as the keys the game reads do.
+inline constexpr std::array<host::KeyAlias, 2> kKeyAliases{{
+    // key the player presses, key the game gets
+    {pc::Scan::Right, pc::Scan::Ins},
+    {pc::Scan::Left, pc::Scan::CapsLock},
+}};
+
+inline constexpr auto kTouch = std::to_array<host::TouchButton>({
+    // label, what it presses, row
+    {"\u25c0 hold", "CapsLock", 0},
+    {"hold \u25b6", "Ins", 0},
+    {"1", "1", 1},
+    {"2", "2", 1},
+    {"3", "3", 1},
+    {"4", "4", 1},
+    {"5", "5", 1},
+    {"6", "6", 1},
+    {"Esc", "Esc", 2},
+    {"N", "N", 2},
+    {"Serve", "Space", 2},
+});
+
+inline constexpr host::Description kDescription{
+    .name = "rampartsmash",
+    .title = "Rampart Smash",
+    .screen_title = host::trimmed(kTitleLine),
+    .summary = "Knock four walls of bricks down with ball and paddle.",
+    .about =
+        "A paddle game. Keep the ball in play and knock the bricks out of four walls with five "
+        "balls, at the challenge level Player, Expert or Master.",
+    .keys = kKeys,
+    .key_aliases = kKeyAliases,
+    // The main menu's last line: the menu is complete.
+    .title_prompt = menu_items.back().text.substr(3),
+    // The wall, the ball and the paddle of the first game, just after the serve.
+    .icon = {.script = "press 1\nwaitfor \"3 - Master\"\nwait 200ms\npress 1\nwaitfor \"Press a "
+                       "key\"\nwait 200ms\npress X\nwait 900ms\n",
+             .x = 136,
+             .y = 42,
+             .lines = 152},
+    .touch = kTouch,
+};
+
+}  // namespace rampartsmash

@@ -1,0 +1,54 @@
+// The climbing game as the hosts, the desktop, the pages, the tests and the benchmark know it.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "host/description.h"
+#include "trog/title.h"
+
+namespace trog {
+
+inline constexpr std::array<std::string_view, 4> kKeys{
+    "cursor keys walk and climb, F1 jumps",
+    "F3 sound on/off; F5 black, F7 grey, F9 white background",
+    "or joystick A and its button (on a page, a gamepad)",
+    "the set-up questions are answered by typing",
+};
+
+inline constexpr auto kTouch = std::to_array<host::TouchButton>({
+    // label, what it presses, row
+    {"\u2191", "Up", 0},
+    {"Jump", "F1", 0},
+    {"Sound", "F3", 0},
+    {"\u2190", "Left", 1},
+    {"\u2193", "Down", 1},
+    {"\u2192", "Right", 1},
+    {"1", "1", 2},
+    {"2", "2", 2},
+    {"3", "3", 2},
+    {"4", "4", 2},
+    {"5", "5", 2},
+    {"yes", "type:yes", 3},
+    {"no", "type:no", 3},
+    {"Enter", "Enter", 3},
+});
+
+inline constexpr host::Description kDescription{
+    .name = "trog",
+    .title = "Mr. TROG",
+    .screen_title = host::trimmed(kTitleLine),
+    .summary = "Climb the girders past the ape's barrels, rescue the lady and carry her home.",
+    .about =
+        "A climbing game on four sloping girders joined by ladders. In stage 1 you climb to the "
+        "lady at the top while an ape rolls barrels down at you; barrels that reach the oil drum "
+        "become fire balls. In stage 2 you carry her back down to the cottage, jumping the holes "
+        "the ape punched into the girders. One hit or fall ends the game.",
+    .keys = kKeys,
+    .title_prompt = host::trimmed(kTitlePromptLine),
+    // The ape, among the figures of the title picture.
+    .icon = {.script = "", .x = 126, .y = 90, .lines = 36},
+    .touch = kTouch,
+};
+
+}  // namespace trog
