@@ -11,7 +11,7 @@ namespace {
 
 using pc::Scan;
 
-constexpr std::array<std::pair<std::string_view, Scan>, 82> kNames{{
+constexpr std::array<std::pair<std::string_view, Scan>, 83> kNames{{
     // name, scan code
     {"A", Scan::A},
     {"B", Scan::B},
@@ -95,6 +95,7 @@ constexpr std::array<std::pair<std::string_view, Scan>, 82> kNames{{
     {"KeypadMinus", Scan::KeypadMinus},
     {"KeypadPlus", Scan::KeypadPlus},
     {"Keypad5", Scan::Keypad5},
+    {"Pause", Scan::Pause},
 }};
 
 bool same_ignoring_case(std::string_view a, std::string_view b) {

@@ -83,6 +83,7 @@ constexpr auto kCodes = std::to_array<std::pair<std::string_view, Scan>>({
     {"F10", Scan::F10},
     {"NumLock", Scan::NumLock},
     {"ScrollLock", Scan::ScrollLock},
+    {"Pause", Scan::Pause},
     {"Numpad7", Scan::Home},
     {"Home", Scan::Home},
     {"Numpad8", Scan::Up},

@@ -123,6 +123,8 @@ std::optional<Scan> scan_of(SDL_Scancode s) {
             return Scan::KeypadPlus;
         case SDL_SCANCODE_KP_5:
             return Scan::Keypad5;
+        case SDL_SCANCODE_PAUSE:
+            return Scan::Pause;
         default:
             return std::nullopt;
     }
@@ -181,7 +183,8 @@ class WindowHost final : public RealTimeHost {
           tap_(s.session.tap()),
           window_shot_(s.options.window_shot),
           stats_(s.options.stats),
-          volume_(s.options.volume) {
+          volume_(s.options.volume),
+          title_(s.info.title) {
         const Options& o = s.options;
         const Description& info = s.info;
         skip_unused_startup_work();
@@ -195,8 +198,7 @@ class WindowHost final : public RealTimeHost {
         const int scale = fitting_scale(o.scale, info.name);
         // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        const std::string title(info.title);
-        window_.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
                                        SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
                                        pc::kDisplayHeight * scale,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
@@ -455,7 +457,16 @@ class WindowHost final : public RealTimeHost {
             set_fullscreen(true);
         }
         if (display_state_ != DisplayState::kUp) display_lost();
+        show_hold(m.keyboard.holding());
         return any;
+    }
+
+    // The title says that Pause holds the game, whose picture alone would not tell.
+    void show_hold(bool holding) {
+        if (holding == hold_shown_) return;
+        hold_shown_ = holding;
+        const std::string title = title_ + (holding ? " - paused: any key goes on" : "");
+        SDL_SetWindowTitle(window_.get(), title.c_str());
     }
 
     void read_devices(pc::Machine& m) override {
@@ -484,6 +495,8 @@ class WindowHost final : public RealTimeHost {
     SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
     int volume_;
+    std::string title_;          // the game's own
+    bool hold_shown_ = false;    // the title says the game is paused
     bool devices_open_ = false;  // audio and joysticks, after the first picture
     struct Press {
         std::uint32_t at = 0;    // SDL's time of the key's last press

@@ -156,6 +156,15 @@ void Keyboard::repeat_due(std::uint64_t now) {
 void Keyboard::make(Scan s, bool repeat) {
     const KeyInfo key = info(s);
     std::uint8_t flags = bios_.read8(bda::kKbdFlags);
+    // The hold state ends at the next key other than a shift or lock key (Pause again too).
+    if (holding_ && key.kind != KeyKind::Shift && key.kind != KeyKind::Toggle) {
+        holding_ = false;
+        return;
+    }
+    if (s == Scan::Pause || (s == Scan::NumLock && (flags & kbd_flag::kCtrl) != 0 && !repeat)) {
+        holding_ = true;
+        return;
+    }
     const std::uint8_t bit = flag_of(s);
     const bool shifted = (flags & (kbd_flag::kLeftShift | kbd_flag::kRightShift)) != 0;
     const bool numeric = ((flags & kbd_flag::kNumLock) != 0) != shifted;
@@ -210,6 +219,7 @@ void Keyboard::make(Scan s, bool repeat) {
             break;
         }
     }
+    if (holding_) return;  // a shift or lock key in the hold state: only its flags
     if (hook_ && hook_(s, repeat)) return;
     if (store_it) store(word);
 }

@@ -39,6 +39,10 @@ class Keyboard {
     std::uint16_t peek_key() const;  // 0 when empty
     std::uint16_t read_key();        // 0 when empty; removes the key
 
+    // Pause (or Ctrl+Num Lock) puts the handler in its hold state, which keeps the program until
+    // the next make of a key other than a shift or lock key; that key is taken and lost.
+    bool holding() const { return holding_; }
+
   private:
     void store(std::uint16_t word);  // dropped when the ring is full
     void make(Scan s, bool repeat);
@@ -48,6 +52,7 @@ class Keyboard {
     std::array<bool, 128> down_{};
     Scan repeating_ = Scan::None;
     std::uint64_t next_repeat_ = UINT64_MAX;
+    bool holding_ = false;
 };
 
 }  // namespace pc

@@ -186,7 +186,26 @@ void Machine::advance_across(std::uint64_t t) {
             }
         }
         if (step == retrace) host_.on_retrace(*this);
+        if (keyboard.holding()) t += hold_program();  // the wait goes on after the hold
     }
+}
+
+// The program waits in the keyboard handler: only the host runs, at each retrace, until the key
+// that ends the hold. For the program time stands still: the speaker is quiet, and the BIOS ticks
+// and the devices' times move on by the time held.
+std::uint64_t Machine::hold_program() {
+    const std::uint64_t from = now();
+    const std::uint8_t port61 = speaker.port61();
+    speaker.write_port61(port61 & ~kSpeakerGateAndData & 0xFF, from, speaker_frequency());
+    while (keyboard.holding()) {
+        clock.set_now(Adapter::next_retrace_start(now()));
+        host_.on_retrace(*this);
+    }
+    const std::uint64_t held = now() - from;
+    next_tick_ += held;
+    for (TimedDevice* d : devices_) d->postpone(held);
+    speaker.write_port61(port61, now(), speaker_frequency());
+    return held;
 }
 
 std::uint64_t Machine::scaled_clocks(std::uint32_t clocks) {

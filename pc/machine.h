@@ -33,6 +33,8 @@ class TimedDevice {
     virtual ~TimedDevice() = default;
     virtual std::uint64_t next_due() const = 0;  // UINT64_MAX when idle
     virtual void fire(std::uint64_t now) = 0;    // called once time has reached next_due()
+    // The machine was held (Pause) for `clocks`: what was due moves on by as much.
+    virtual void postpone(std::uint64_t clocks) = 0;
 };
 
 class Machine {
@@ -144,6 +146,8 @@ class Machine {
     double speaker_frequency() const;  // the timer's frequency when channel 2 makes a square wave
     void charge_crossing(std::uint32_t clocks);  // charge() when it may reach a boundary
     void advance_across(std::uint64_t t);        // advance_to when it may reach a boundary
+    // While the keyboard is in its hold state; the clocks it was held.
+    std::uint64_t hold_program();
     // The earliest next_due() of the devices; asked at every charge, as a device's due time may
     // have been moved from outside since the last one.
     std::uint64_t next_device_due() const {

@@ -90,6 +90,9 @@ enum class Scan : std::uint8_t {
     PgDn = 0x51,
     Ins = 0x52,
     Del = 0x53,
+    // The later keyboards' Pause key, which sends Ctrl and Num Lock behind a prefix: a code of its
+    // own here, taken by our handler as Ctrl+Num Lock.
+    Pause = 0x7F,
 };
 
 }  // namespace pc

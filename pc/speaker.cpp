@@ -5,18 +5,15 @@
 
 namespace pc {
 
-namespace {
-constexpr std::uint8_t kGateAndData = 0x03;
-}
-
 void Speaker::write_port61(std::uint8_t v, std::uint64_t now, double timer_frequency) {
     port61_ = v;
-    const double f = (v & kGateAndData) == kGateAndData ? timer_frequency : 0.0;
+    const double f = (v & kSpeakerGateAndData) == kSpeakerGateAndData ? timer_frequency : 0.0;
     if (f != current_) emit(now, f, false);
 }
 
 void Speaker::timer_changed(std::uint64_t now, double timer_frequency, bool restart) {
-    if ((port61_ & kGateAndData) != kGateAndData) return;  // not connected: nothing is heard
+    if ((port61_ & kSpeakerGateAndData) != kSpeakerGateAndData)
+        return;  // not connected: nothing is heard
     if (timer_frequency != current_ || (restart && timer_frequency > 0)) {
         emit(now, timer_frequency, restart && timer_frequency > 0);
     }

@@ -10,6 +10,8 @@ namespace port {
 inline constexpr std::uint16_t kSystemControl = 0x61;  // bit 0 timer-2 gate, bit 1 speaker data
 }  // namespace port
 
+inline constexpr std::uint8_t kSpeakerGateAndData = 0x03;  // both set: the speaker sounds
+
 // One change of the speaker: from `time` on it sounds `frequency` Hz (0 = silent). `restart` marks
 // a reloaded timer count, which restarts the wave and is heard as a click even at the same pitch.
 struct SpeakerEvent {

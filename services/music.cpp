@@ -57,6 +57,10 @@ void Music::fire(std::uint64_t) {
     start(e, sounding_until_);
 }
 
+void Music::postpone(std::uint64_t clocks) {
+    if (sounding_) sounding_until_ += clocks;
+}
+
 void Music::start(const MusicEntry& e, std::uint64_t at) {
     pc::Machine& m = ctx_.machine;
     if (e.frequency > 0) {

@@ -32,6 +32,7 @@ class Music final : public pc::TimedDevice {
     // The player, driven by the machine's clock.
     std::uint64_t next_due() const override;
     void fire(std::uint64_t now) override;
+    void postpone(std::uint64_t clocks) override;
     std::size_t queued() const { return queue_.size(); }
 
   private:

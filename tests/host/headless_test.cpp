@@ -351,6 +351,42 @@ TEST_F(Headless, OutputsOnFileHoldWhatWasPlayedWhileTheRunGoesOn) {
     EXPECT_NE(log.find(" 879.93\n"), std::string::npos) << log;
 }
 
+// Pause holds the program in the keyboard handler: the picture stays and the speaker is quiet
+// until the next key, which is lost; then the star runs and sounds on.
+TEST_F(Headless, PauseHoldsThePictureAndTheSoundUntilTheNextKey) {
+    const auto s = script(
+        "press Space\n"  // the star runs, its tone changing every 8 frames
+        "wait 1s\n"
+        "press Pause\n"  // held from 1100 ms
+        "shot " +
+        file("a.png") +
+        "\n"
+        "wait 2136ms\n"  // four periods of the cursor's blink, which goes on
+        "shot " +
+        file("b.png") +
+        "\n"
+        "press X\n"  // at 3336 ms: goes on, the key lost
+        "wait 500ms\n"
+        "expect \"RUNNING\"\n"
+        "shot " +
+        file("c.png") + "\n");
+    ASSERT_EQ(run({"--script", s, "--sound-log", file("a.txt")}).status, 0);
+    EXPECT_EQ(read(file("a.png")), read(file("b.png")));
+    EXPECT_NE(read(file("b.png")), read(file("c.png")));
+    std::ifstream log(file("a.txt"));
+    double ms = 0, hz = 0;
+    std::vector<std::pair<double, double>> held, after;
+    while (log >> ms >> hz) {
+        if (ms > 1100 && ms < 3336) held.emplace_back(ms, hz);
+        if (ms >= 3336) after.emplace_back(ms, hz);
+    }
+    ASSERT_EQ(held.size(), 1u) << "only the silence at the hold's start";
+    EXPECT_EQ(held[0].second, 0);
+    EXPECT_LT(held[0].first, 1120);
+    ASSERT_GE(after.size(), 3u) << "the tone comes back and changes on";
+    EXPECT_GT(after[0].second, 0);
+}
+
 TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
     std::uint64_t last = 0;  // the machine's time at the program's last retrace
     auto forever = [&](pc::Machine& m) {

@@ -2,7 +2,8 @@
 # The player's keys in the window, through a real X server: on German and French layouts a key
 # reaches the game as the key that types the same character on the model's keyboard ("yes" at
 # the climbing game's question, a hop with Z in the pyramid game); a storm of fast presses stays
-# presses, and a key held past the keyboard's repeat delay stays one press.
+# presses, and a key held past the keyboard's repeat delay stays one press; Pause holds the game
+# until the next key.
 # Usage: window_keys.sh TROG BOXHOPS
 set -u
 trog=$1
@@ -62,6 +63,38 @@ waitfor "SCORE  100 " 10s'
     stop_x
 done
 
+# Pause holds the game: the picture stays (the rock and the creature stand still) and the title says
+# so until the next key, which is lost; the hop after it is played.
+start_x
+play pause "$boxhops" 'waitfor "PRESS ANY KEY TO PLAY..." 10s
+press Space
+waitfor "PRESS ANY KEY TO PLAY..." 5s
+press Space
+waitfor "SCORE  0 " 5s
+shot ready.png
+wait 1s
+shot held1.png
+wait 1s
+shot held2.png
+waitfor "SCORE  100 " 20s'
+xdotool key Pause
+sleep 0.5
+case $(xdotool getwindowname "$w") in
+    *paused*) ;;
+    *) fail "pause: the title is '$(xdotool getwindowname "$w")' while paused" ;;
+esac
+wait_file "$work/held2.png" 10 || fail "pause: the script stopped"
+cmp -s "$work/held1.png" "$work/held2.png" || fail "pause: the picture changed while paused"
+xdotool key a
+sleep 0.3
+case $(xdotool getwindowname "$w") in
+    *paused*) fail "pause: the title still says paused after a key" ;;
+esac
+xdotool key z
+finish pause
+recorded pause "down Pause" "down A" "down Z"
+stop_x
+
 # 1000 presses as fast as the X server takes them, then A held for 1.5 s (the X server's repeat
 # delay is 660 ms): 1001 presses.
 start_x
@@ -82,5 +115,5 @@ ups=$(grep -cx "up A" "$work/rec.txt")
 [ "$downs" = 1001 ] && [ "$ups" = 1001 ] || fail "storm: $downs presses and $ups releases of A, not 1001"
 stop_x
 
-[ "$failures" = 0 ] && echo "layouts de and fr, a storm of presses and a held key: as the game's keys"
+[ "$failures" = 0 ] && echo "layouts de and fr, Pause, a storm of presses and a held key: as the game's keys"
 [ "$failures" = 0 ]

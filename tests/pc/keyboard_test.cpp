@@ -164,6 +164,44 @@ TEST_F(KeyboardTest, HookSeesEveryMakeAndCanConsumeIt) {
     EXPECT_EQ(drain(), std::vector<std::uint16_t>{0x2D58});  // F1 taken; flags kept for Caps Lock
 }
 
+// The hold state: entered by Pause or Ctrl+Num Lock, ended and lost by the next key that is not a
+// shift or lock key; shift and lock keys keep their flags meanwhile and reach no hook or ring.
+TEST_F(KeyboardTest, PauseHoldsUntilTheNextKeyWhichIsLost) {
+    struct Case {
+        std::vector<Scan> enter;   // held down in turn, then let go
+        std::vector<Scan> during;  // tapped while holding
+        bool still_holding;
+        std::uint8_t flags;  // 0040:0017 after
+    };
+    const Case cases[] = {
+        {{Scan::Pause}, {Scan::A}, false, 0},
+        {{Scan::Pause}, {Scan::Pause}, false, 0},
+        {{Scan::Pause}, {Scan::F1}, false, 0},
+        {{Scan::Ctrl, Scan::NumLock}, {Scan::Space}, false, 0},  // Num Lock not toggled
+        {{Scan::Pause}, {Scan::LShift, Scan::CapsLock}, true, pc::kbd_flag::kCapsLock},
+        {{Scan::Pause}, {Scan::CapsLock, Scan::Enter}, false, pc::kbd_flag::kCapsLock},
+    };
+    int hooked = 0;
+    m.keyboard.set_hook([&](Scan, bool) {
+        ++hooked;
+        return false;
+    });
+    for (const Case& c : cases) {
+        for (Scan s : c.enter) m.keyboard.press(s, m.now());
+        for (Scan s : c.enter) m.keyboard.release(s, m.now());
+        EXPECT_TRUE(m.keyboard.holding());
+        for (Scan s : c.during) tap(s);
+        EXPECT_EQ(m.keyboard.holding(), c.still_holding) << c.during.size() << " keys";
+        EXPECT_EQ(flags(), c.flags);
+        EXPECT_TRUE(drain().empty());
+        if (m.keyboard.holding()) tap(Scan::Esc);
+        m.bios.write8(pc::bda::kKbdFlags, 0);
+    }
+    EXPECT_EQ(hooked, 1);  // only Ctrl, before the hold began
+    tap(Scan::B);
+    EXPECT_EQ(drain(), std::vector<std::uint16_t>{0x3062});
+}
+
 TEST_F(KeyboardTest, GameWritesToHeadAndTailTakeEffect) {
     tap(Scan::A);
     tap(Scan::B);

@@ -162,6 +162,57 @@ TEST(TimedDevices, SmallChargesMeetEveryTickRetraceAndDeviceTime) {
     EXPECT_GT(d.fired.back() + 1000, m.now());
 }
 
+// Presses Pause at one retrace and a key some retraces later, as a player would.
+class PausingHost : public pc::Host {
+  public:
+    void on_retrace(pc::Machine& m) override {
+        ++retraces;
+        if (retraces == 10) m.keyboard.press(pc::Scan::Pause, m.now());
+        if (retraces == 10 + kHeld) m.keyboard.press(pc::Scan::Space, m.now());
+        if (retraces == 11 + kHeld) m.keyboard.release(pc::Scan::Space, m.now());
+        if (m.keyboard.holding()) ++held_retraces;
+    }
+    static constexpr int kHeld = 120;
+    int retraces = 0;
+    int held_retraces = 0;
+};
+
+// Held by Pause, the program's time stands still: ticks, devices and the speaker stop while the
+// host goes on being called at every retrace, and all of it goes on where it was after the key.
+TEST(Hold, PauseStopsTheProgramsTimeUntilTheNextKey) {
+    PausingHost host;
+    pc::Machine m({}, host);
+    test_support::PeriodicDevice d(pc::kClocksPerTick);
+    m.add_device(d);
+    m.out(pc::port::kTimerControl, 0xB6);
+    m.out(pc::port::kTimerChannel2, 0x00);
+    m.out(pc::port::kTimerChannel2, 0x10);
+    m.out(pc::port::kSystemControl, pc::kSpeakerGateAndData);
+    const std::uint32_t ticks0 = m.bios.read32(pc::bda::kTickCount);
+    const std::uint64_t span = 20 * pc::kClocksPerTick;
+    m.advance_to(span);  // one wait of the program: the hold comes inside it
+    const std::uint64_t held = std::uint64_t{PausingHost::kHeld} * pc::kClocksPerFrame;
+    EXPECT_EQ(host.held_retraces, PausingHost::kHeld);
+    EXPECT_FALSE(m.keyboard.holding());
+    EXPECT_FALSE(m.keyboard.key_available());  // the key that ended it is lost
+    EXPECT_EQ(m.now(), span + held);
+    // The ticks and the device count only the time not held.
+    EXPECT_EQ(m.bios.read32(pc::bda::kTickCount), ticks0 + 20);
+    ASSERT_EQ(d.fired.size(), 20u);
+    const std::uint64_t pause_at = 10 * pc::kClocksPerFrame;
+    for (std::size_t i = 1; i < d.fired.size(); ++i)
+        EXPECT_EQ(d.fired[i] - d.fired[i - 1], d.fired[i - 1] < pause_at && d.fired[i] > pause_at
+                                                   ? pc::kClocksPerTick + held
+                                                   : pc::kClocksPerTick);
+    // The tone stops for the hold and sounds again after it, at its pitch.
+    const auto& events = m.speaker.timeline();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_GT(events[0].frequency, 0);
+    EXPECT_EQ(events[1].frequency, 0);
+    EXPECT_EQ(events[2].frequency, events[0].frequency);
+    EXPECT_EQ(events[2].time - events[1].time, held);
+}
+
 TEST(Performance, AnIdleFrameIsCheap) {
     pc::NullHost host;
     pc::Machine m({}, host);

@@ -47,6 +47,7 @@ class EveryClock : public pc::TimedDevice {
     explicit EveryClock(const pc::Machine& m) : m_(m) {}
     std::uint64_t next_due() const override { return m_.now() + 1; }
     void fire(std::uint64_t) override {}
+    void postpone(std::uint64_t) override {}
 
   private:
     const pc::Machine& m_;

@@ -43,6 +43,9 @@ class KeyScript final : public pc::TimedDevice {
             }
         }
     }
+    void postpone(std::uint64_t clocks) override {
+        for (std::size_t i = next_; i < events_.size(); ++i) events_[i].at += clocks;
+    }
 
   private:
     struct Event {

@@ -17,6 +17,7 @@ class PeriodicDevice : public pc::TimedDevice {
         fired.push_back(now);
         next += period_;
     }
+    void postpone(std::uint64_t clocks) override { next += clocks; }
 
     std::uint64_t next;
     std::vector<std::uint64_t> fired;
