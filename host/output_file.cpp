@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <vector>
 
 #include "host/errors.h"
@@ -35,19 +37,28 @@ std::string size_text(std::size_t bytes) {
                              : std::to_string(bytes) + " bytes";
 }
 
+struct Written {
+    int error = 0;          // 0 when all was written
+    std::size_t bytes = 0;  // how much reached the file
+};
+
 // Writes all of `bytes` at the file's position (or at `offset` when it is not negative).
-int write_all(int fd, const char* bytes, std::size_t size, off_t offset = -1) {
-    while (size > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, bytes, size) : ::pwrite(fd, bytes, size, offset);
+Written write_all(int fd, const char* bytes, std::size_t size, off_t offset = -1) {
+    Written w;
+    while (w.bytes < size) {
+        const char* from = bytes + w.bytes;
+        const std::size_t left = size - w.bytes;
+        const ssize_t n = offset < 0
+                              ? ::write(fd, from, left)
+                              : ::pwrite(fd, from, left, offset + static_cast<off_t>(w.bytes));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return errno;
+            w.error = errno;
+            return w;
         }
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        if (offset >= 0) offset += n;
+        w.bytes += static_cast<std::size_t>(n);
     }
-    return 0;
+    return w;
 }
 
 // Where `name` leads: absolute, the links resolved, also a last link to a file not made yet (which
@@ -68,17 +79,49 @@ std::filesystem::path resolved_path(const std::string& name) {
 
 }  // namespace
 
-OutputFile::OutputFile(const std::string& path, std::string_view what) : path_(path), what_(what) {
+OutputFile::OutputFile(const std::string& path, std::string_view what, std::size_t unit)
+    : path_(path), what_(what), unit_(unit) {
     fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0) cannot_write(path_, what_, errno);
 }
 
 OutputFile::~OutputFile() {
-    if (fd_ >= 0) write_all(fd_, buffer_.data(), buffer_.size());
+    if (fd_ >= 0) write_buffer();
     close_quietly();
 }
 
+int OutputFile::write_buffer() {
+    const Written w = write_all(fd_, buffer_.data(), buffer_.size());
+    if (w.error != 0) {
+        // Back to the end of the last write that reached the file whole. A pipe cannot be cut.
+        std::uint64_t length = position_ + w.bytes;
+        if (unit_ > 0) {
+            length -= length % unit_;
+        } else {
+            const auto whole = std::upper_bound(ends_.begin(), ends_.end(), w.bytes);
+            length = position_ + (whole == ends_.begin() ? 0 : *std::prev(whole));
+        }
+        cut_back(length);
+    }
+    position_ += w.bytes;
+    buffer_.clear();
+    ends_.clear();
+    return w.error;
+}
+
+void OutputFile::cut_back(std::uint64_t length) {
+    // Also lengthens the file over a hole skipped just before: silence, on file.
+    (void)::ftruncate(fd_, static_cast<off_t>(length));
+    struct stat st {};
+    kept_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size)
+                                                          : length;
+}
+
 void OutputFile::fail(int error, std::string_view note) {
+    if (!failed_ && repair_) {
+        failed_ = true;  // what the repair writes fails quietly
+        repair_(kept_);
+    }
     close_quietly();
     cannot_write(path_, what_, error, note);
 }
@@ -87,11 +130,13 @@ void OutputFile::close_quietly() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     buffer_.clear();
+    ends_.clear();
 }
 
 void OutputFile::write(std::string_view bytes) {
-    if (fd_ < 0) return;  // failed before: said once
+    if (fd_ < 0 || failed_) return;  // failed before: said once
     buffer_.append(bytes);
+    if (unit_ == 0) ends_.push_back(buffer_.size());
     if (buffer_.size() >= kBufferBytes) flush();
 }
 
@@ -100,23 +145,30 @@ void OutputFile::write(std::span<const std::uint8_t> bytes) {
 }
 
 void OutputFile::flush() {
-    if (fd_ < 0) return;
-    if (int error = write_all(fd_, buffer_.data(), buffer_.size())) fail(error);
-    buffer_.clear();
+    if (fd_ < 0 || failed_) return;
+    if (int error = write_buffer()) fail(error);
 }
 
 void OutputFile::write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes) {
     flush();
     if (fd_ < 0) return;
-    if (int error = write_all(fd_, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
-                              static_cast<off_t>(offset)))
-        fail(error);
+    const Written w = write_all(fd_, reinterpret_cast<const char*>(bytes.data()), bytes.size(),
+                                static_cast<off_t>(offset));
+    if (w.error != 0 && !failed_) {
+        cut_back(position_);
+        fail(w.error);
+    }
 }
 
 void OutputFile::skip(std::uint64_t bytes) {
     flush();
-    if (fd_ < 0) return;
-    if (::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0) fail(errno);
+    if (fd_ < 0 || failed_) return;
+    if (::lseek(fd_, static_cast<off_t>(bytes), SEEK_CUR) < 0) {
+        const int error = errno;
+        cut_back(position_);
+        fail(error);
+    }
+    position_ += bytes;
 }
 
 bool OutputFile::seekable() const {

@@ -21,7 +21,8 @@ class Recorder {
     void finish();
 
   private:
-    void at(std::uint64_t now);
+    // The wait that brings a replay to `now` (a line, or nothing).
+    std::string at(std::uint64_t now);
     void line(const std::string& text);
 
     OutputFile out_;

@@ -18,10 +18,7 @@ std::string sound_log_line(const pc::SpeakerEvent& e) {
 SoundLog::SoundLog(const std::string& path) : out_(path, "sound log") {}
 
 void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
-    for (const auto& e : events) {
-        out_.write(sound_log_line(e));
-        out_.write("\n");
-    }
+    for (const auto& e : events) out_.write(sound_log_line(e) + '\n');  // a whole line a write
     if (now - flushed_ >= pc::kTimerHz) {
         out_.flush();
         flushed_ = now;

@@ -83,9 +83,17 @@ std::optional<WavData> decode_wav(std::span<const std::uint8_t> b) {
 }
 
 WavEncoder::WavEncoder(const std::string& path)
-    : out_(path, "sound file"), wave_(kWavRate, kWavAmplitude) {
+    : out_(path, "sound file", sizeof(std::uint16_t)), wave_(kWavRate, kWavAmplitude) {
     if (!out_.seekable()) out_.fail(ESPIPE, "its header is brought up to date as the run goes");
+    // On file at once: a run that ends before its first sound leaves a valid empty WAV.
     out_.write(wav_header(0, kWavRate));
+    out_.flush();
+    // A write that fails leaves whole samples on file; the header then counts just those.
+    out_.on_failure([this](std::uint64_t length) {
+        constexpr std::uint64_t kHeaderBytes = 44;
+        if (length >= kHeaderBytes)
+            out_.write_at(0, wav_header((length - kHeaderBytes) / 2, kWavRate));
+    });
 }
 
 void WavEncoder::update_header() {

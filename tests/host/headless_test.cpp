@@ -165,18 +165,26 @@ TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
 
 TEST_F(Headless, AnOutputThatCannotBeWrittenEndsTheRunWithTheOthersFinished) {
     const auto s = script(kWholeDemo);
-    ASSERT_EQ(run({"--script", s, "--sound-log", file("alone.txt")}).status, 0);
-    const auto r = run({"--script", s, "--wav", "/dev/full", "--sound-log", file("with.txt")});
+    ASSERT_EQ(run({"--script", s, "--wav", file("alone.wav")}).status, 0);
+    // The log's first lines reach the device a second into the run.
+    const auto r = run({"--script", s, "--sound-log", "/dev/full", "--wav", file("with.wav")});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.errors.find("/dev/full: cannot write the sound file (No space left on device)"),
+    EXPECT_NE(r.errors.find("/dev/full: cannot write the sound log (No space left on device)"),
               std::string::npos)
         << r.errors;
-    // The sound log holds every line up to the moment the run ended.
-    const auto alone = read(file("alone.txt")), with = read(file("with.txt"));
-    ASSERT_FALSE(with.empty());
-    EXPECT_EQ(with.back(), '\n');
-    EXPECT_LE(with.size(), alone.size());
-    EXPECT_TRUE(std::equal(with.begin(), with.end(), alone.begin()));
+    // The WAV holds the sound up to the moment the run ended.
+    const auto alone = host::decode_wav(read(file("alone.wav")));
+    const auto with = host::decode_wav(read(file("with.wav")));
+    ASSERT_TRUE(alone && with);
+    ASSERT_FALSE(with->samples.empty());
+    EXPECT_LT(with->samples.size(), alone->samples.size());
+    EXPECT_TRUE(std::equal(with->samples.begin(), with->samples.end(), alone->samples.begin()));
+    // A WAV on such a device is refused at its header, before anything runs.
+    const auto refused = run({"--script", s, "--wav", "/dev/full"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.errors.find("/dev/full: cannot write the sound file (No space left"),
+              std::string::npos)
+        << refused.errors;
 }
 
 TEST_F(Headless, AnOutputWhoseReaderWentAwayEndsTheRunWithTheOthersFinished) {

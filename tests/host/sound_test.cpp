@@ -199,6 +199,20 @@ TEST(Wav, FileHoldsTheWaveSampleBySample) {
     std::filesystem::remove(path);
 }
 
+// A run killed before its first sound leaves what is on file at the open: a valid, empty WAV.
+TEST(Wav, AFileJustOpenedIsAnEmptyWav) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("host_sound_open_" + std::to_string(::getpid()) + ".wav");
+    host::WavWriter wav(path.string());
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    std::filesystem::remove(path);
+    EXPECT_EQ(bytes, host::wav_header(0, kRate));
+    const auto read = host::decode_wav(bytes);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->samples.empty());
+}
+
 TEST(Wav, HeaderAndSamplesReadBack) {
     auto bytes = host::wav_header(3, kRate);
     for (std::uint16_t v : {0x0001, 0x7FFF, 0x8000})
