@@ -11,7 +11,8 @@ inline constexpr int kStatusError = 1;    // an error stopped the program
 inline constexpr int kStatusUsage = 2;    // bad option, script or output file; nothing ran
 inline constexpr int kStatusCheck = 3;    // a failed expectation, comparison or timeout
 inline constexpr int kStatusDisplay = 4;  // the window's display went away during the run
-// Headless, SIGINT or SIGTERM ends the run with 128 + the signal's number, as shells report it.
+// SIGINT or SIGTERM ends the run (headless or in the window) with 128 + the signal's number, as
+// shells report it.
 inline constexpr int kStatusSignalBase = 128;
 
 // Thrown from the host (also from inside a retrace, through the game's code) to end the run.

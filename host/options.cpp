@@ -244,7 +244,8 @@ std::string exit_status_help() {
            " for a bad option, script or output file; " + std::to_string(kStatusCheck) +
            " for a failed " + listed(checks, "or") + "; " + std::to_string(kStatusDisplay) +
            " when the window's display goes away; " + std::to_string(kStatusSignalBase) +
-           " + N after signal N.";
+           " + N when SIGINT or SIGTERM (signal N) ends the run, its outputs finished, headless or"
+           " in the window.";
 }
 
 std::string keys_help(const Description& info) {

@@ -18,6 +18,7 @@
 #include "host/errors.h"
 #include "host/host_factory.h"
 #include "host/icon.h"
+#include "host/interrupt.h"
 #include "host/keyboard_layout.h"
 #include "host/monitor_scaler.h"
 #include "host/png.h"
@@ -188,6 +189,8 @@ class WindowHost final : public RealTimeHost {
         const Options& o = s.options;
         const Description& info = s.info;
         skip_unused_startup_work();
+        // SIGINT and SIGTERM end the run as headless, through interrupts_, not as a closed window.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display();
         // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
         const std::string_view driver = SDL_GetCurrentVideoDriver();
@@ -438,6 +441,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     bool poll_events(pc::Machine& m) override {
+        interrupts_.check();
         if (!devices_open_) open_devices();
         bool any = false;
         SDL_Event e;
@@ -479,6 +483,7 @@ class WindowHost final : public RealTimeHost {
         input().button(m, SDL_JoystickGetButton(joystick_.get(), 0) != 0);
     }
 
+    InterruptWatch interrupts_;
     const Description& info_;
     SpeakerTap& tap_;  // the audio device joins it once open
     std::string window_shot_;
