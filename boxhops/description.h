@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "boxhops/title.h"
-#include "host/description.h"
+#include "host/base/description.h"
 
 namespace boxhops {
 

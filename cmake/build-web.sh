@@ -19,4 +19,4 @@ echo "building the native games (for the title pictures) and the pages, log in $
         cmake --build build/web-build -j "$jobs" --target $games
 } >"$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 rm -rf build/web
-node host/web/build-site.js build/web build/web-build/bin build/bin
+node host/browser/web/build-site.js build/web build/web-build/bin build/bin

@@ -13,16 +13,16 @@
 #include <utility>
 #include <vector>
 
-#include "host/desktop_files.h"
-#include "host/errors.h"
-#include "host/host_factory.h"
-#include "host/options.h"
-#include "host/output_file.h"
-#include "host/recorder.h"
-#include "host/script_player.h"
-#include "host/session.h"
-#include "host/sound_log.h"
-#include "host/wav.h"
+#include "host/desktop/desktop_files.h"
+#include "host/base/errors.h"
+#include "host/session/host_factory.h"
+#include "host/session/options.h"
+#include "host/outputs/output_file.h"
+#include "host/script/recorder.h"
+#include "host/script/script_player.h"
+#include "host/session/session.h"
+#include "host/sound/sound_log.h"
+#include "host/sound/wav.h"
 
 namespace host {
 

@@ -1,14 +1,9 @@
 // The entry point every program shares: parses the host options, builds the machine, runs the game.
 #pragma once
 
-#include <functional>
-
-#include "host/description.h"
-#include "pc/machine.h"
+#include "host/base/program.h"
 
 namespace host {
-
-using Program = std::function<void(pc::Machine&)>;
 
 // Runs `program` on a machine under the host the options choose (window by default, --headless).
 // Returns the exit status: the program's own (0 when it returns, ProgramExit's status otherwise),

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "host/description.h"
+#include "host/base/description.h"
 #include "trog/title.h"
 
 namespace trog {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "host/key_names.h"
-#include "host/options.h"
-#include "host/script.h"
+#include "host/base/key_names.h"
+#include "host/session/options.h"
+#include "host/script/script.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/screen_text.h"
+#include "host/script/screen_text.h"
 #include "pc/machine.h"
 
 namespace test_support {

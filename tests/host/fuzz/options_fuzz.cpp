@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/options.h"
+#include "host/session/options.h"
 
 namespace {
 constexpr std::size_t kMaxInput = 1024;

@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "host/png.h"
+#include "host/outputs/png.h"
 
 namespace {
 constexpr std::size_t kMaxInput = 64 * 1024;

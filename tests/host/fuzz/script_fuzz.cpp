@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/errors.h"
-#include "host/script.h"
-#include "host/script_player.h"
+#include "host/base/errors.h"
+#include "host/script/script.h"
+#include "host/script/script_player.h"
 #include "pc/machine.h"
 
 namespace {

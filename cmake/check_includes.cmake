@@ -1,0 +1,22 @@
+# Fails when one of FILES includes a header "host/FOLDER/..." (or "host/NAME.h") from a folder
+# that is not in ALLOWED: the arrows between the host's libraries are their link dependencies.
+cmake_minimum_required(VERSION 3.20)
+string(REPLACE "," ";" allowed "${ALLOWED}")
+string(REPLACE "," ";" files "${FILES}")
+set(bad "")
+foreach(file IN LISTS files)
+  file(STRINGS ${file} lines REGEX "^#include \"host/")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^#include \"(host/[^\"]*)/[^/\"]*\".*" "\\1" folder "${line}")
+    if(folder STREQUAL line)
+      set(folder host)  # a header at the top, host/run.h
+    endif()
+    if(NOT folder IN_LIST allowed)
+      string(APPEND bad "\n  ${file}: ${line} (${TARGET} may include from: ${allowed})")
+    endif()
+  endforeach()
+endforeach()
+if(bad)
+  message(FATAL_ERROR "an include against the host's arrows:${bad}")
+endif()
+file(TOUCH ${STAMP})

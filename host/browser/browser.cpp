@@ -1,0 +1,230 @@
+// The browser host on Emscripten: at each retrace the game gives control back to the page
+// (Asyncify) until the retrace's real time; the page (host/browser/web/page.js) shows the picture, plays
+// the sound and collects the input, which reaches the game at the next retrace.
+#include <emscripten.h>
+
+#include <string>
+#include <vector>
+
+#include "host/session/host_factory.h"
+#include "host/base/key_names.h"
+#include "host/live/keyboard_layout.h"
+#include "host/live/monitor_scaler.h"
+#include "host/browser/page_keys.h"
+#include "host/live/real_time_host.h"
+#include "host/script/screen_text.h"
+#include "host/sound/square_wave.h"
+#include "pc/machine.h"
+
+// The page's side, in host/browser/web/page.js.
+EM_JS(double, page_now_ms, (), { return performance.now(); });
+EM_JS(int, page_active, (), { return Arcade.active() ? 1 : 0; });
+EM_JS(int, page_sample_rate, (), { return Arcade.sampleRate(); });
+EM_JS(void, page_present,
+      (const std::uint8_t* rgba, int width, int height, int x, int y, int w, int h),
+      { Arcade.present(rgba, width, height, x, y, w, h); });
+EM_JS(void, page_sound, (const float* samples, int count), { Arcade.sound(samples, count); });
+// x | y << 8 | button << 16 of the first gamepad, -1 without one.
+EM_JS(int, page_gamepad, (), { return Arcade.gamepad(); });
+// Resolves after `ms`, or at the next input or change of focus when `wake_on_input`.
+EM_ASYNC_JS(void, page_wait, (double ms, int wake_on_input),
+            { await Arcade.wait(ms, wake_on_input != 0); });
+
+namespace host {
+
+namespace {
+
+using pc::Scan;
+using Ms = std::chrono::duration<double, std::milli>;
+
+// The speaker's wave before the page's volume control: as loud as the window's at full volume.
+constexpr double kAmplitude = 0.35;
+// The ids of touch buttons, apart from the ids of the keyboard's keys.
+constexpr int kButtonIds = 1 << 16;
+
+// The speaker through the page's Web Audio: the samples up to each retrace.
+class PageSound final : public SpeakerSink {
+  public:
+    explicit PageSound(int rate) : wave_(rate, kAmplitude) {}
+    void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override {
+        for (const auto& e : events) wave_.add(e);
+        samples_.clear();
+        wave_.render(now, samples_);
+        bool audible = false;
+        for (float s : samples_) audible = audible || s != 0;
+        // Silence after silence is not sent: the page's queue running out is silence too.
+        if (audible || last_ != 0) page_sound(samples_.data(), static_cast<int>(samples_.size()));
+        if (!samples_.empty()) last_ = samples_.back();
+    }
+    void finish(std::uint64_t) override {}
+
+  private:
+    SquareWave wave_;
+    std::vector<float> samples_;
+    float last_ = 0;
+};
+
+class BrowserHost;
+BrowserHost* g_current = nullptr;  // the page's calls reach the one running host through this
+
+class BrowserHost final : public RealTimeHost {
+  public:
+    BrowserHost(const HostSetup& s) : RealTimeHost(s.session, s.info, s.recorder) {
+        if (const int rate = page_sample_rate(); rate > 0) {
+            sound_.emplace(rate);
+            s.session.tap().add(*sound_);
+        }
+        g_current = this;
+    }
+    ~BrowserHost() override { g_current = nullptr; }
+
+    void finish(pc::Machine&) override { machine_ = nullptr; }
+
+    // From the page, between retraces: `key` is the character the key types, 0 for none.
+    void key(std::string_view code, char32_t typed, bool down) {
+        const auto by_position = scan_of_code(code);
+        const int id = id_of(code);
+        if (!down) {
+            edges_.push_back({id, Scan::None, false});
+            return;
+        }
+        auto s = model_key(typed ? std::optional(typed) : std::nullopt, by_position);
+        if (s) edges_.push_back({id, *s, true});
+    }
+    void button(std::string_view name, bool down) {
+        if (auto s = key_from_name(name))
+            edges_.push_back({kButtonIds + static_cast<int>(*s), *s, down});
+    }
+    // The canvas's size in its own pixels for the smooth picture; 0 x 0 for the sharp one.
+    void view(int width, int height) {
+        view_width_ = width, view_height_ = height;
+        redraw();
+    }
+    const char* screen_text() {
+        text_.clear();
+        if (machine_)
+            for (const auto& row : reader_.rows(*machine_)) text_ += row + '\n';
+        return text_.c_str();
+    }
+    double virtual_ms() const {
+        return machine_ ? pc::seconds_from_clocks(machine_->now()) * 1000 : 0;
+    }
+
+  protected:
+    Time now() override {
+        return Time(std::chrono::duration_cast<Time::duration>(Ms(page_now_ms())));
+    }
+    void sleep_until(Time t) override { page_wait(Ms(t - now()).count(), 0); }
+    void wait_for_input(Time until) override { page_wait(Ms(until - now()).count(), 1); }
+
+    bool show(const pc::Picture& picture, pc::Rect changed, bool whole) override {
+        // Smooth: the window host's blend into a frame of the canvas's size; sharp: the picture
+        // itself, which the page scales to whole pixels.
+        const bool smooth = view_width_ > 0 && view_height_ > 0;
+        if (smooth) changed = scaled_.update(picture, changed, whole, view_width_, view_height_);
+        const pc::Picture& p = smooth ? scaled_.frame() : picture;
+        // Sharp, a picture of pixels two dots wide goes to a canvas of half the width: the browser
+        // copies and composites all of the canvas at every picture, however little changed.
+        const int step = smooth ? 1 : display().dots_per_pixel();
+        if (step != step_) whole = true, step_ = step;
+        if (whole && !smooth) changed = {0, 0, p.width, p.height};
+        if (changed.empty()) return true;
+        const int width = p.width / step;
+        const int x0 = changed.x / step;
+        const int x1 = (changed.x + changed.w + step - 1) / step;
+        rgba_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(p.height) * 4);
+        for (int y = changed.y; y < changed.y + changed.h; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                               static_cast<std::size_t>(x);
+                const std::uint32_t c = p.at(x * step, y);
+                rgba_[i * 4] = static_cast<std::uint8_t>(c >> 16);
+                rgba_[i * 4 + 1] = static_cast<std::uint8_t>(c >> 8);
+                rgba_[i * 4 + 2] = static_cast<std::uint8_t>(c);
+                rgba_[i * 4 + 3] = 0xFF;
+            }
+        }
+        page_present(rgba_.data(), width, p.height, x0, changed.y, x1 - x0, changed.h);
+        return true;
+    }
+
+    bool poll_events(pc::Machine& m) override {
+        machine_ = &m;
+        set_focus(page_active() != 0);
+        const bool came = !edges_.empty();
+        for (const Edge& e : edges_) {
+            if (e.down)
+                input().key_down(m, e.id, e.key);
+            else
+                input().key_up(m, e.id);
+        }
+        edges_.clear();
+        return came;
+    }
+
+    void read_devices(pc::Machine& m) override {
+        const int pad = page_gamepad();
+        if (pad < 0) return;
+        input().stick(m, static_cast<std::uint8_t>(pad & 0xFF),
+                      static_cast<std::uint8_t>((pad >> 8) & 0xFF));
+        input().button(m, (pad >> 16) != 0);
+    }
+
+  private:
+    struct Edge {
+        int id;  // the physical key or touch button
+        Scan key;
+        bool down;
+    };
+
+    int id_of(std::string_view code) {
+        for (std::size_t i = 0; i < codes_.size(); ++i)
+            if (codes_[i] == code) return static_cast<int>(i);
+        codes_.emplace_back(code);
+        return static_cast<int>(codes_.size() - 1);
+    }
+
+    std::optional<PageSound> sound_;
+    pc::Machine* machine_ = nullptr;
+    int view_width_ = 0, view_height_ = 0;
+    int step_ = 1;  // dots of the picture a pixel of the canvas
+    ScaledFrame scaled_;
+    std::vector<std::uint8_t> rgba_;  // what the canvas shows, as it takes it
+    ScreenReader reader_;
+    std::string text_;
+    std::vector<Edge> edges_;         // from the page since the last retrace
+    std::vector<std::string> codes_;  // the KeyboardEvent.code of each key id
+};
+
+}  // namespace
+
+extern const HostFactory kBrowserHost;
+const HostFactory kBrowserHost{
+    .name = "browser",
+    .chosen = [](const Options& o) { return !o.headless; },
+    .start_time = local_time_of_day,
+    .make = [](const HostSetup& s) -> std::unique_ptr<RunHost> {
+        return std::make_unique<BrowserHost>(s);
+    },
+};
+
+}  // namespace host
+
+// Called by the page.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void arcade_key(const char* code, int typed, int down) {
+    if (host::g_current) host::g_current->key(code, static_cast<char32_t>(typed), down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void arcade_button(const char* name, int down) {
+    if (host::g_current) host::g_current->button(name, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void arcade_view(int width, int height) {
+    if (host::g_current) host::g_current->view(width, height);
+}
+EMSCRIPTEN_KEEPALIVE const char* arcade_screen_text() {
+    return host::g_current ? host::g_current->screen_text() : "";
+}
+EMSCRIPTEN_KEEPALIVE double arcade_virtual_ms() {
+    return host::g_current ? host::g_current->virtual_ms() : 0;
+}
+}

@@ -1,0 +1,72 @@
+// Lays out the static site: node build-site.js OUT WASM_DIR NATIVE_DIR. A picker page, one page per
+// game, each game's code, and its title picture taken by the headless host from its title screen.
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const {execFileSync} = require('child_process');
+const {kGames} = require('./games.js');
+
+const [out, wasmDir, nativeDir] = process.argv.slice(2).map((p) => p && path.resolve(p));
+if (!out || !wasmDir || !nativeDir) {
+  console.error('usage: node build-site.js OUT WASM_DIR NATIVE_DIR');
+  process.exit(2);
+}
+const here = __dirname;
+// Every game of the project's list has its page.
+const listed = fs.readFileSync(path.join(here, '../../../games.txt'), 'utf8').split('\n')
+                   .filter((l) => l.trim() && !l.startsWith('#')).map((l) => l.split(/\s+/)[0]);
+const missing = listed.filter((n) => !kGames.some((g) => g.name === n));
+if (missing.length) {
+  console.error(`host/browser/web/games.js has no page for: ${missing.join(', ')}`);
+  process.exit(1);
+}
+const html = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
+                        .replace(/"/g, '&quot;');
+fs.mkdirSync(out, {recursive: true});
+for (const f of ['games.js', 'page.js', 'page.css']) fs.copyFileSync(path.join(here, f), path.join(out, f));
+
+const template = fs.readFileSync(path.join(here, 'game.html'), 'utf8');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-site-'));
+for (const g of kGames) {
+  for (const ext of ['js', 'wasm']) {
+    fs.copyFileSync(path.join(wasmDir, `${g.name}.${ext}`), path.join(out, `${g.name}.${ext}`));
+  }
+  const script = path.join(work, `${g.name}.txt`);
+  const picture = path.resolve(out, `${g.name}-title.png`);
+  fs.writeFileSync(script, `${g.titleScript}\nshot ${picture}\n`);
+  execFileSync(path.join(nativeDir, g.name), ['--headless', '--script', script], {cwd: work, stdio: 'inherit'});
+  fs.writeFileSync(path.join(out, `${g.name}.html`),
+                   template.replace(/@NAME@/g, g.name).replace(/@TITLE@/g, html(g.title))
+                       .replace(/@KEYS@/g, html(g.keys)));
+}
+fs.rmSync(work, {recursive: true, force: true});
+
+const cards = kGames.map((g) => `  <li>
+    <a href="${g.name}.html"><img src="${g.name}-title.png" alt="The title screen of ${html(g.title)}"></a>
+    <h2><a href="${g.name}.html">${html(g.title)}</a></h2>
+    <p>${html(g.line)}</p>
+    <p class="keys">${html(g.keys)}</p>
+  </li>`).join('\n');
+fs.writeFileSync(path.join(out, 'index.html'), `<!DOCTYPE html>
+<!-- The game picker. -->
+<html lang="en">
+<head>
+<meta charset="utf-8">
+<meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Three arcade games of the early PC</title>
+<link rel="stylesheet" href="page.css">
+<link rel="icon" href="data:,">
+</head>
+<body>
+<main class="picker">
+<h1>Three arcade games of the early PC</h1>
+<p>Pick a game. Sound starts with your first click or key.</p>
+<ul>
+${cards}
+</ul>
+</main>
+</body>
+</html>
+`);
+console.log(`site in ${out}`);

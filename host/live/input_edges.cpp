@@ -1,0 +1,50 @@
+// Turning the host's key and joystick events into the machine's presses and releases.
+#include "host/live/input_edges.h"
+
+#include <algorithm>
+
+namespace host {
+
+void InputEdges::key_down(pc::Machine& m, int id, pc::Scan key) {
+    if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.id == id; })) return;
+    for (const auto& a : aliases_)
+        if (a.key == key) key = a.acts_as;
+    held_.push_back({id, key});
+    if (holders_[static_cast<std::size_t>(key)]++ == 0) change(m, key, true);
+}
+
+void InputEdges::key_up(pc::Machine& m, int id) {
+    auto h = std::find_if(held_.begin(), held_.end(), [&](const Held& k) { return k.id == id; });
+    if (h == held_.end()) return;
+    const pc::Scan key = h->key;
+    held_.erase(h);
+    if (--holders_[static_cast<std::size_t>(key)] == 0) change(m, key, false);
+}
+
+void InputEdges::release_all(pc::Machine& m) {
+    while (!held_.empty()) key_up(m, held_.front().id);
+}
+
+void InputEdges::change(pc::Machine& m, pc::Scan key, bool down) {
+    if (down)
+        m.keyboard.press(key, m.now());
+    else
+        m.keyboard.release(key, m.now());
+    if (recorder_) recorder_->key(key, down, m.now());
+}
+
+void InputEdges::stick(pc::Machine& m, std::uint8_t x, std::uint8_t y) {
+    if (x == stick_x_ && y == stick_y_) return;
+    stick_x_ = x, stick_y_ = y;
+    m.joystick.x = x, m.joystick.y = y;
+    if (recorder_) recorder_->stick(x, y, m.now());
+}
+
+void InputEdges::button(pc::Machine& m, bool down) {
+    if (down == button_) return;
+    button_ = down;
+    m.joystick.button1 = down;
+    if (recorder_) recorder_->button(down, m.now());
+}
+
+}  // namespace host

@@ -1,0 +1,50 @@
+// The player's input as the machine's key and joystick changes, with the game's key aliases, and
+// each change forwarded to --record.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "host/script/recorder.h"
+#include "host/base/program.h"
+#include "pc/machine.h"
+
+namespace host {
+
+class InputEdges {
+  public:
+    InputEdges(std::span<const KeyAlias> aliases, Recorder* recorder)
+        : aliases_(aliases), recorder_(recorder) {}
+
+    // The host's key `id` (its own code for the physical key) went down, typing the model's key
+    // `key`. A down while that key is held is the host's repeat and changes nothing (the machine
+    // repeats keys itself); a down after its up is a new press, whatever the host calls it.
+    void key_down(pc::Machine& m, int id, pc::Scan key);
+    // Releases the model's key chosen at that key's down, whatever the layout says now.
+    void key_up(pc::Machine& m, int id);
+    // Every held key goes up: the window lost the focus.
+    void release_all(pc::Machine& m);
+
+    // Joystick A's state as the host reads it; only changes reach the machine and the record.
+    void stick(pc::Machine& m, std::uint8_t x, std::uint8_t y);
+    void button(pc::Machine& m, bool down);
+
+  private:
+    struct Held {
+        int id;
+        pc::Scan key;
+    };
+    void change(pc::Machine& m, pc::Scan key, bool down);
+
+    std::span<const KeyAlias> aliases_;
+    Recorder* recorder_;
+    std::vector<Held> held_;
+    // How many held host keys type each model key: it goes up with the last of them.
+    std::array<std::uint8_t, 128> holders_{};
+    std::uint8_t stick_x_ = 128, stick_y_ = 128;
+    bool button_ = false;
+};
+
+}  // namespace host

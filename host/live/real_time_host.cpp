@@ -1,0 +1,79 @@
+// The frame of a real-time host: pacing, picture, input, session.
+#include "host/live/real_time_host.h"
+
+#include <ctime>
+
+#include "host/outputs/picture_sink.h"
+#include "pc/machine.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::uint64_t kSoundRestClocks =
+    pc::clocks_from_ms(static_cast<std::uint64_t>(kSoundRest.count()));
+
+}  // namespace
+
+std::uint32_t local_time_of_day() {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    if (!localtime_r(&t, &local)) return 0;
+    return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
+}
+
+RealTimeHost::RealTimeHost(Session& session, const Description& info, Recorder* recorder)
+    : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
+
+void RealTimeHost::on_retrace(pc::Machine& m) {
+    if (m.speaker.sounding() || !m.speaker.timeline().empty()) last_sound_ = m.now();
+    pacer_.follow(m.now(), quiet(m), input_came_);
+    input_came_ = false;
+    present(m);
+    input_came_ = poll_events(m);
+    if (!focused_) pause_until_focus(m);
+    read_devices(m);
+    session_.on_retrace(m);
+}
+
+// Nothing to show (the picture as presented, and a blink phase as presented or one that shows
+// nothing differently), no sound for longer than a tune's rest and no input at the last retrace:
+// waiting longer delays nothing a player would see or hear. A sound that ended within the frame
+// is not handed out yet, and its end waits for no one.
+bool RealTimeHost::quiet(const pc::Machine& m) const {
+    const bool silent = !last_sound_ || m.now() - *last_sound_ >= kSoundRestClocks;
+    return !input_came_ && silent && generation_ == m.adapter.generation() &&
+           (blink_ == blink_phase(m) || !blinks_) && !redraw_;
+}
+
+void RealTimeHost::present(const pc::Machine& m) {
+    const auto blink = blink_phase(m);
+    const bool changed = generation_ != m.adapter.generation() || !shown_once_;
+    // Only what changed is rendered again: a blinking cursor is one cell.
+    const pc::Rect rendered = session_.pictures().update(m);
+    dirty_ = pc::united(dirty_, rendered);
+    if (changed || blink != blink_) {
+        generation_ = m.adapter.generation();
+        blink_ = blink;
+        shown_once_ = true;
+        // A picture without a cursor or blinking text (any graphics picture) shows each phase
+        // alike: its phase changes need not be shown on time until the picture changes.
+        blinks_ = changed || !rendered.empty();
+    }
+    if (!redraw_ && dirty_.empty()) return;
+    if (!show(display().picture(), dirty_, redraw_)) return;
+    redraw_ = false;
+    dirty_ = {};
+}
+
+void RealTimeHost::pause_until_focus(pc::Machine& m) {
+    input_.release_all(m);
+    while (!focused_) {
+        wait_for_input(now() + std::chrono::milliseconds(250));
+        poll_events(m);
+    }
+    pacer_.restart();  // time stood still; real time starts again from here
+    redraw_ = true;
+}
+
+}  // namespace host

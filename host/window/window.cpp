@@ -1,0 +1,526 @@
+// The window host on SDL: the picture in a window shaped like a monitor, the sound on the audio
+// device, keys and a joystick as input.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "host/window/audio.h"
+#include "host/base/errors.h"
+#include "host/session/host_factory.h"
+#include "host/desktop/icon.h"
+#include "host/headless/interrupt.h"
+#include "host/live/keyboard_layout.h"
+#include "host/live/monitor_scaler.h"
+#include "host/outputs/png.h"
+#include "host/live/real_time_host.h"
+#include "host/window/window_loader.h"
+#include "host/window/x11.h"
+#include "pc/machine.h"
+#include "pc/picture.h"
+
+namespace host {
+
+namespace {
+
+using pc::Scan;
+
+struct SdlDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
+};
+
+std::optional<Scan> scan_of(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        static constexpr std::array<Scan, 26> kLetters{
+            Scan::A, Scan::B, Scan::C, Scan::D, Scan::E, Scan::F, Scan::G, Scan::H, Scan::I,
+            Scan::J, Scan::K, Scan::L, Scan::M, Scan::N, Scan::O, Scan::P, Scan::Q, Scan::R,
+            Scan::S, Scan::T, Scan::U, Scan::V, Scan::W, Scan::X, Scan::Y, Scan::Z};
+        return kLetters[static_cast<std::size_t>(s - SDL_SCANCODE_A)];
+    }
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0)  // 1..9, 0 in a row, as on the machine
+        return static_cast<Scan>(static_cast<int>(Scan::K1) + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
+        return static_cast<Scan>(static_cast<int>(Scan::F1) + (s - SDL_SCANCODE_F1));
+    switch (s) {
+        case SDL_SCANCODE_ESCAPE:
+            return Scan::Esc;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            return Scan::Enter;
+        case SDL_SCANCODE_SPACE:
+            return Scan::Space;
+        case SDL_SCANCODE_BACKSPACE:
+            return Scan::Backspace;
+        case SDL_SCANCODE_TAB:
+            return Scan::Tab;
+        case SDL_SCANCODE_LSHIFT:
+            return Scan::LShift;
+        case SDL_SCANCODE_RSHIFT:
+            return Scan::RShift;
+        case SDL_SCANCODE_LCTRL:
+        case SDL_SCANCODE_RCTRL:
+            return Scan::Ctrl;
+        case SDL_SCANCODE_CAPSLOCK:
+            return Scan::CapsLock;
+        case SDL_SCANCODE_UP:
+            return Scan::Up;
+        case SDL_SCANCODE_DOWN:
+            return Scan::Down;
+        case SDL_SCANCODE_LEFT:
+            return Scan::Left;
+        case SDL_SCANCODE_RIGHT:
+            return Scan::Right;
+        case SDL_SCANCODE_INSERT:
+            return Scan::Ins;
+        case SDL_SCANCODE_DELETE:
+            return Scan::Del;
+        case SDL_SCANCODE_HOME:
+            return Scan::Home;
+        case SDL_SCANCODE_END:
+            return Scan::End;
+        case SDL_SCANCODE_PAGEUP:
+            return Scan::PgUp;
+        case SDL_SCANCODE_PAGEDOWN:
+            return Scan::PgDn;
+        case SDL_SCANCODE_MINUS:
+            return Scan::Minus;
+        case SDL_SCANCODE_EQUALS:
+            return Scan::Equals;
+        case SDL_SCANCODE_LEFTBRACKET:
+            return Scan::LeftBracket;
+        case SDL_SCANCODE_RIGHTBRACKET:
+            return Scan::RightBracket;
+        case SDL_SCANCODE_SEMICOLON:
+            return Scan::Semicolon;
+        case SDL_SCANCODE_APOSTROPHE:
+            return Scan::Quote;
+        case SDL_SCANCODE_GRAVE:
+            return Scan::Backquote;
+        case SDL_SCANCODE_BACKSLASH:
+            return Scan::Backslash;
+        case SDL_SCANCODE_COMMA:
+            return Scan::Comma;
+        case SDL_SCANCODE_PERIOD:
+            return Scan::Period;
+        case SDL_SCANCODE_SLASH:
+            return Scan::Slash;
+        case SDL_SCANCODE_NUMLOCKCLEAR:
+            return Scan::NumLock;
+        case SDL_SCANCODE_SCROLLLOCK:
+            return Scan::ScrollLock;
+        case SDL_SCANCODE_KP_MINUS:
+            return Scan::KeypadMinus;
+        case SDL_SCANCODE_KP_PLUS:
+            return Scan::KeypadPlus;
+        case SDL_SCANCODE_KP_5:
+            return Scan::Keypad5;
+        case SDL_SCANCODE_PAUSE:
+            return Scan::Pause;
+        default:
+            return std::nullopt;
+    }
+}
+
+// The largest scale (pixels a scan line) at which the window fits the screen's usable part, at
+// most `asked`; a notice when that is less.
+int fitting_scale(int asked, std::string_view name) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
+    const int fits =
+        std::max(1, std::min(usable.w / kDisplayWidthPerLinePixel, usable.h / pc::kDisplayHeight));
+    if (asked <= fits) return asked;
+    std::cerr << name << ": the window at scale " << asked << " is larger than the screen ("
+              << usable.w << "x" << usable.h << "); it opens at scale " << fits << '\n';
+    return fits;
+}
+
+// The program's icon on the window; a warning when it could not be drawn.
+void set_icon(SDL_Window* window, const WindowIcon& icon, std::string_view name) {
+    if (!icon.failure.empty()) std::cerr << name << ": no window icon: " << icon.failure << '\n';
+    if (icon.picture.pixels.empty()) return;
+    std::vector<std::uint32_t> pixels = icon.picture.pixels;  // SDL's surface takes them writable
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        pixels.data(), icon.picture.width, icon.picture.height, 32,
+        icon.picture.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
+    if (!surface) return;
+    SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+    SDL_FreeSurface(surface);
+}
+
+// Start-up work SDL does by default that this host never uses, skipped so that the first picture
+// comes sooner. Called before SDL starts any thread: the environment is changed with no other
+// thread reading it.
+void skip_unused_startup_work() {
+    // Xlib reads the locale's whole compose table (about 10 ms) for the text input SDL starts;
+    // the host takes keys, never composed text.
+    ::setenv("XCOMPOSEFILE", "/dev/null", 1);
+    // Kept away later, by open_devices: asking the desktop here waits for its answer.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Without a session bus to join, libdbus would start one for SDL (30-70 ms, and a bus left
+    // running after the game) only to ask it about input methods; the screen saver is kept away
+    // through the X server then.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (!std::getenv("DBUS_SESSION_BUS_ADDRESS") &&
+        !(runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", ec)))
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+}
+
+class WindowHost final : public RealTimeHost {
+  public:
+    WindowHost(const HostSetup& s, const WindowIcon& icon)
+        : RealTimeHost(s.session, s.info, s.recorder),
+          info_(s.info),
+          tap_(s.session.tap()),
+          window_shot_(s.options.window_shot),
+          stats_(s.options.stats),
+          volume_(s.options.volume),
+          title_(s.info.title) {
+        const Options& o = s.options;
+        const Description& info = s.info;
+        skip_unused_startup_work();
+        // SIGINT and SIGTERM end the run as headless, through interrupts_, not as a closed window.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display();
+        // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
+            SDL_SetError("no display is set");
+            no_display();
+        }
+        const int scale = fitting_scale(o.scale, info.name);
+        // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
+                                       SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
+                                       pc::kDisplayHeight * scale,
+                                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
+        if (!window_) no_display();
+        watch_display(window_.get(), display_state_);
+        // Shown only with its icon, so that the desktop never lists it without.
+        set_icon(window_.get(), icon, info.name);
+        SDL_ShowWindow(window_.get());
+        // Once the window's first events are in: its size is then known and kept.
+        start_fullscreen_ = o.fullscreen;
+        repeat_delay_ms_ = key_repeat_delay_ms(window_.get());
+    }
+
+    ~WindowHost() override {
+        joystick_.reset();
+        audio_.reset();
+        // Taking a window down waits for the display's answer, which a lost display never gives:
+        // then the process ends with the window still up.
+        if (display_state_ != DisplayState::kUp) {
+            (void)window_.release();
+            return;
+        }
+        window_.reset();
+        SDL_Quit();
+    }
+
+    void finish(pc::Machine&) override {
+        if (!window_shot_.empty() && !scaled_.frame().pixels.empty())
+            write_png(window_shot_, scaled_.frame());
+        // On the system's monotonic clock, so that whoever started the program can tell how
+        // long the first picture took.
+        if (stats_ && first_shown_)
+            std::fprintf(stderr, "first picture shown at %.3f ms of the monotonic clock\n",
+                         std::chrono::duration<double, std::milli>(first_shown_->time_since_epoch())
+                             .count());
+    }
+
+  private:
+    [[noreturn]] void no_display() const {
+        std::string message = std::string("no display to open a window on (") + SDL_GetError() +
+                              "); without a window run: " + std::string(info_.name) +
+                              " --headless --script FILE";
+        SDL_Quit();
+        fail_usage(std::move(message));
+    }
+
+    // The audio device and the joysticks once the first picture is shown, which does not wait
+    // for them: this comes before the session hands out the first retrace's sound, so none of it
+    // is lost.
+    void open_devices() {
+        devices_open_ = true;
+        audio_ = AudioOut::open(volume_, info_.name);
+        if (audio_) {
+            tap_.add(*audio_);
+            audio_->on_start([this](std::uint64_t now) { sound_started(now); });
+        }
+        // The joysticks present come as events, among the first retrace's.
+        if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+            std::cerr << info_.name << ": no joysticks (" << SDL_GetError() << ")\n";
+        // SDL keeps the screen saver away from a game, here without holding up the picture.
+        SDL_DisableScreenSaver();
+    }
+
+    [[noreturn]] void display_lost() const {
+        const char* name = SDL_getenv("DISPLAY");
+        const std::string display = std::string("the display ") + (name ? name : "");
+        throw RunEnd{kStatusDisplay, (display_state_ == DisplayState::kWindowDestroyed
+                                          ? "the window was destroyed from outside on " + display
+                                          : "lost the connection to " + display +
+                                                " (the X server ended, or the window was killed)") +
+                                         "; the game ended there"};
+    }
+
+    // Closing the device takes 20-30 ms: before a wait for input it delays nothing shown or heard.
+    void rest() override {
+        if (audio_) audio_->rest();
+    }
+
+    // Sleeps until `until`, or until the first event, which stays queued for poll_events.
+    void wait_for_input(Time until) override {
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - now()).count();
+            if (left <= 0 || SDL_WaitEventTimeout(nullptr, static_cast<int>(left)) != 0) return;
+        }
+    }
+
+    bool show(const pc::Picture& picture, Rect changed, bool whole) override {
+        SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+        if (!surface) return false;
+        const Rect drawn = scaled_.update(picture, changed, whole, surface->w, surface->h);
+        if (drawn.empty()) return true;
+        const pc::Picture& frame = scaled_.frame();
+        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+        const auto offset =
+            static_cast<std::size_t>(drawn.y) * static_cast<std::size_t>(surface->pitch) +
+            static_cast<std::size_t>(drawn.x * surface->format->BytesPerPixel);
+        SDL_ConvertPixels(drawn.w, drawn.h, SDL_PIXELFORMAT_RGB888,
+                          &frame.pixels[static_cast<std::size_t>(drawn.y * frame.width + drawn.x)],
+                          frame.width * static_cast<int>(sizeof(std::uint32_t)),
+                          surface->format->format,
+                          static_cast<std::uint8_t*>(surface->pixels) + offset, surface->pitch);
+        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+        const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
+        SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
+        if (!first_shown_) first_shown_ = std::chrono::steady_clock::now();
+        return true;
+    }
+
+    // The host's own keys; true when the key was one of them.
+    bool host_key(const SDL_KeyboardEvent& k) {
+        const auto s = k.keysym.scancode;
+        const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        if (s == SDL_SCANCODE_LALT || s == SDL_SCANCODE_RALT) return true;
+        const bool fullscreen = s == SDL_SCANCODE_F11 ||
+                                (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER));
+        if (fullscreen || s == SDL_SCANCODE_F12) {
+            if (k.type == SDL_KEYDOWN && k.repeat == 0) {
+                if (fullscreen)
+                    toggle_fullscreen();
+                else
+                    save_screenshot();
+            }
+            return true;
+        }
+        return false;
+    }
+
+    void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
+
+    // Full screen is the window manager's to carry out; without one, the window covers the
+    // screen itself, and goes back to where it was, at its size, after.
+    void set_fullscreen(bool on) {
+        SDL_Window* w = window_.get();
+        if (on) {
+            self_placed_ = !has_window_manager(w);
+            if (self_placed_) {
+                SDL_GetWindowPosition(w, &windowed_.x, &windowed_.y);
+                SDL_GetWindowSize(w, &windowed_.w, &windowed_.h);
+                SDL_Rect screen;
+                if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(w)), &screen) != 0)
+                    return;
+                SDL_SetWindowPosition(w, screen.x, screen.y);
+                SDL_SetWindowSize(w, screen.w, screen.h);
+            } else {
+                SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+        } else if (self_placed_) {
+            SDL_SetWindowSize(w, windowed_.w, windowed_.h);
+            SDL_SetWindowPosition(w, windowed_.x, windowed_.y);
+        } else {
+            SDL_SetWindowFullscreen(w, 0);
+        }
+        fullscreen_ = on;
+        redraw();  // the window's surface changes with its size
+    }
+
+    // What the player sees: the monitor picture in its 4:3 shape at the window's scale, without
+    // the bars around it.
+    pc::Picture seen_picture() const {
+        const Rect place = place_display(scaled_.frame().width, scaled_.frame().height);
+        pc::Picture p{place.w, place.h, {}};
+        p.pixels.reserve(static_cast<std::size_t>(place.w) * static_cast<std::size_t>(place.h));
+        for (int y = place.y; y < place.y + place.h; ++y)
+            for (int x = place.x; x < place.x + place.w; ++x)
+                p.pixels.push_back(scaled_.frame().at(x, y));
+        return p;
+    }
+
+    void save_screenshot() {
+        if (scaled_.frame().pixels.empty()) return;
+        for (int i = 1;; ++i) {
+            auto name = std::string(info_.name) + "-" + std::to_string(i) + ".png";
+            if (std::filesystem::exists(name)) continue;
+            try {
+                write_png(name, seen_picture());
+                std::cerr << info_.name << ": saved " << name << '\n';
+            } catch (const RunEnd& e) {
+                std::cerr << info_.name << ": " << e.message << '\n';  // the game goes on
+            }
+            return;
+        }
+    }
+
+    void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
+        if (host_key(k)) return;
+        const int id = k.keysym.scancode;
+        auto& press = presses_[static_cast<std::size_t>(id) % presses_.size()];
+        if (k.type == SDL_KEYUP) {
+            press.repeating = false;
+            return input().key_up(m, id);
+        }
+        // On X11 SDL hides a release that the next press of the key follows within 2 ms, and
+        // calls that press a repeat. Sooner after the key's press than the keyboard could repeat
+        // (half its delay: SDL's times are those of its reading the events), it is a press of its
+        // own, and the key goes up first. Once the key repeats, it is held.
+        if (k.repeat == 0) {
+            press = {k.timestamp, false};
+        } else if (!press.repeating && k.timestamp - press.at < repeat_delay_ms_ / 2) {
+            input().key_up(m, id);
+            press = {k.timestamp, false};
+        } else {
+            press.repeating = true;
+        }
+        const auto sym = k.keysym.sym;
+        const auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
+                               ? std::nullopt
+                               : std::optional<char32_t>(static_cast<char32_t>(sym));
+        if (auto s = model_key(typed, scan_of(k.keysym.scancode))) input().key_down(m, id, *s);
+    }
+
+    void handle(pc::Machine& m, const SDL_Event& e) {
+        switch (e.type) {
+            case SDL_QUIT:
+                throw RunEnd{0, {}};
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnd{0, {}};
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) set_focus(false);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) set_focus(true);
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    redraw();
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                key(m, e.key);
+                break;
+            case SDL_JOYDEVICEADDED:
+                if (!joystick_) joystick_.reset(SDL_JoystickOpen(e.jdevice.which));
+                break;
+            case SDL_JOYDEVICEREMOVED:
+                if (joystick_ && SDL_JoystickInstanceID(joystick_.get()) == e.jdevice.which)
+                    joystick_.reset();
+                break;
+            default:
+                break;
+        }
+    }
+
+    bool poll_events(pc::Machine& m) override {
+        interrupts_.check();
+        if (!devices_open_) open_devices();
+        bool any = false;
+        SDL_Event e;
+        // SDL ends a round of polling at a marker it queues when it reads the display; the wait
+        // for input leaves one in front of the key that woke it, which would hide the key until
+        // the next retrace. Without it the round takes every event queued now. (Older SDL has no
+        // such marker.)
+#if SDL_VERSION_ATLEAST(2, 0, 18)
+        SDL_FlushEvent(SDL_POLLSENTINEL);
+#endif
+        while (SDL_PollEvent(&e)) {
+            any = true;
+            handle(m, e);
+        }
+        if (start_fullscreen_) {
+            start_fullscreen_ = false;
+            set_fullscreen(true);
+        }
+        if (display_state_ != DisplayState::kUp) display_lost();
+        show_hold(m.keyboard.holding());
+        return any;
+    }
+
+    // The title says that Pause holds the game, whose picture alone would not tell.
+    void show_hold(bool holding) {
+        if (holding == hold_shown_) return;
+        hold_shown_ = holding;
+        const std::string title = title_ + (holding ? " - paused: any key goes on" : "");
+        SDL_SetWindowTitle(window_.get(), title.c_str());
+    }
+
+    void read_devices(pc::Machine& m) override {
+        if (!joystick_) return;
+        auto axis = [&](int i) {
+            return static_cast<std::uint8_t>((SDL_JoystickGetAxis(joystick_.get(), i) + 32768) >>
+                                             8);
+        };
+        input().stick(m, axis(0), axis(1));
+        input().button(m, SDL_JoystickGetButton(joystick_.get(), 0) != 0);
+    }
+
+    InterruptWatch interrupts_;
+    const Description& info_;
+    SpeakerTap& tap_;  // the audio device joins it once open
+    std::string window_shot_;
+    std::unique_ptr<SDL_Window, SdlDeleter> window_;
+    std::unique_ptr<SDL_Joystick, SdlDeleter> joystick_;
+    std::unique_ptr<AudioOut> audio_;
+    ScaledFrame scaled_;  // what the window shows, window-sized
+    bool stats_;
+    std::optional<std::chrono::steady_clock::time_point> first_shown_;
+    DisplayState display_state_ = DisplayState::kUp;
+    bool fullscreen_ = false;
+    bool start_fullscreen_ = false;  // --fullscreen, at the first events
+    bool self_placed_ = false;       // full screen without a window manager
+    SDL_Rect windowed_{};            // where the window was before it covered the screen itself
+    unsigned repeat_delay_ms_ = 0;
+    int volume_;
+    std::string title_;          // the game's own
+    bool hold_shown_ = false;    // the title says the game is paused
+    bool devices_open_ = false;  // audio and joysticks, after the first picture
+    struct Press {
+        std::uint32_t at = 0;    // SDL's time of the key's last press
+        bool repeating = false;  // the keyboard repeats it: held since
+    };
+    std::array<Press, SDL_NUM_SCANCODES> presses_{};
+};
+
+}  // namespace
+
+}  // namespace host
+
+// What the module gives the program that loads it (host/window_loader.cpp): the window's maker.
+extern "C" {
+extern __attribute__((visibility("default"))) const host::WindowModule arcade_window_module;
+const host::WindowModule arcade_window_module{
+    .make = [](const host::HostSetup& s,
+               const host::WindowIcon& icon) -> std::unique_ptr<host::RunHost> {
+        return std::make_unique<host::WindowHost>(s, icon);
+    },
+};
+}

@@ -1,0 +1,111 @@
+// The player's keys and joystick as the machine's edges: repeats, aliases, layouts, focus loss,
+// and the same edges in the recording.
+#include "host/live/input_edges.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "host/base/key_names.h"
+#include "host/live/keyboard_layout.h"
+
+namespace {
+
+using pc::Scan;
+
+// The held keys by their script names, as the machine sees them.
+std::string held(const pc::Machine& m) {
+    std::string out;
+    for (int s = 1; s < 128; ++s) {
+        if (!m.keyboard.is_down(static_cast<Scan>(s))) continue;
+        if (!out.empty()) out += ' ';
+        out += host::key_name(static_cast<Scan>(s));
+    }
+    return out;
+}
+
+TEST(InputEdges, KeysGoDownAndUpAsOneKeyAndReachTheRecording) {
+    constexpr host::KeyAlias kAliases[] = {{Scan::Right, Scan::Ins}};
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("host_input_edges_" + std::to_string(::getpid()) + ".txt");
+    pc::NullHost null_host;
+    pc::Machine m({}, null_host);
+    host::Recorder recorder(path.string(), 0);
+    host::InputEdges input(kAliases, &recorder);
+    // Host key ids: any number the host gives a physical key.
+    enum : int { kA = 4, kB = 5, kZ = 29, kRight = 79, kIns = 73 };
+    using Step = std::function<void()>;
+    const struct {
+        const char* what;
+        Step step;
+        const char* held;
+    } steps[] = {
+        {"a down", [&] { input.key_down(m, kA, Scan::A); }, "A"},
+        {"the host's repeat changes nothing", [&] { input.key_down(m, kA, Scan::A); }, "A"},
+        {"its up", [&] { input.key_up(m, kA); }, ""},
+        {"an up of a key not held changes nothing", [&] { input.key_up(m, kA); }, ""},
+        {"a down after the up is a new press", [&] { input.key_down(m, kA, Scan::A); }, "A"},
+        {"", [&] { input.key_up(m, kA); }, ""},
+        {"the key chosen at the down (a layout's Y at Z's place)",
+         [&] { input.key_down(m, kZ, Scan::Y); }, "Y"},
+        {"is the key released, whatever comes with the up", [&] { input.key_up(m, kZ); }, ""},
+        {"an alias", [&] { input.key_down(m, kRight, Scan::Right); }, "Ins"},
+        {"and the key itself: still one key down", [&] { input.key_down(m, kIns, Scan::Ins); },
+         "Ins"},
+        {"up only with the last of them", [&] { input.key_up(m, kRight); }, "Ins"},
+        {"", [&] { input.key_up(m, kIns); }, ""},
+        {"", [&] { input.key_down(m, kA, Scan::A), input.key_down(m, kB, Scan::B); }, "A B"},
+        {"the focus lost: all go up", [&] { input.release_all(m); }, ""},
+        {"the stick where it starts changes nothing", [&] { input.stick(m, 128, 128); }, ""},
+        {"", [&] { input.stick(m, 10, 200), input.stick(m, 10, 200); }, ""},
+        {"", [&] { input.button(m, true), input.button(m, true); }, ""},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(held(m), s.held) << s.what;
+    }
+    EXPECT_EQ(m.joystick.x, 10);
+    EXPECT_EQ(m.joystick.y, 200);
+    EXPECT_TRUE(m.joystick.button1);
+    recorder.finish();
+
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(path);
+    EXPECT_EQ(text.str(),
+              "# Input recorded in the window; replays the same game.\ntime 00:00:00\n"
+              "down A\nup A\ndown A\nup A\ndown Y\nup Y\ndown Ins\nup Ins\n"
+              "down A\ndown B\nup A\nup B\nstick 10 200\nbutton down\n");
+}
+
+TEST(KeyboardLayout, ATypedCharacterChoosesTheModelsKeyElseThePositionDoes) {
+    const struct {
+        std::optional<char32_t> typed;
+        std::optional<Scan> position;
+        std::optional<Scan> expected;
+    } cases[] = {
+        {U'y', Scan::Z, Scan::Y},          // a German keyboard's Y
+        {U'z', Scan::Y, Scan::Z},          // and its Z
+        {U'a', Scan::Q, Scan::A},          // a French keyboard's A
+        {U'Z', Scan::W, Scan::Z},          // a capital: that letter's key
+        {U',', Scan::M, Scan::Comma},      // unshifted punctuation
+        {U'-', Scan::Slash, Scan::Minus},  //
+        {U'&', Scan::K1, Scan::K1},        // typed with Shift on the model: by position
+        {U'!', Scan::K1, Scan::K1},        // a browser's Shift+1
+        {U'\u00f6', Scan::Semicolon, Scan::Semicolon},  // not on the model's keyboard
+        {U' ', Scan::Space, Scan::Space},
+        {U'\r', Scan::Enter, Scan::Enter},
+        {std::nullopt, Scan::Up, Scan::Up},  // types nothing
+        {U'<', std::nullopt, std::nullopt},  // a key the model does not have, typing '<'
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(host::model_key(c.typed, c.position), c.expected)
+            << "typed " << static_cast<std::uint32_t>(c.typed.value_or(0));
+}
+
+}  // namespace
