@@ -99,7 +99,7 @@ class Game {
 
     void run();
 
-    // spine.cpp
+    // game_flow.cpp
     void start_up();
     void title_screen();
     void legend_screen();

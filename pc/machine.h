@@ -8,7 +8,7 @@
 #include "pc/adapter.h"
 #include "pc/bios_data.h"
 #include "pc/clock.h"
-#include "pc/cost.h"
+#include "pc/work_costs.h"
 #include "pc/dos.h"
 #include "pc/host.h"
 #include "pc/joystick.h"

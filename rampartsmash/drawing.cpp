@@ -141,8 +141,8 @@ void Game::line_between(int x1, int y1, int x2, int y2) {
             }
         }
     }
-    last_x = static_cast<word>(x2);
-    last_y = static_cast<word>(y2);
+    last_x = static_cast<int16>(x2);
+    last_y = static_cast<int16>(y2);
 }
 
 void Game::line_to(int x, int y) {
@@ -158,7 +158,7 @@ void Game::frame_box(int x1, int y1, int x2, int y2) {
 
 void Game::fill_box(int x1, int y1, int x2, int y2) {
     if (x1 > x2 || y1 > y2) return;
-    const word saved_pen = pen_color;
+    const int16 saved_pen = pen_color;
     const bool left_edge = (x1 & 1) != 0;
     const bool right_edge = (x2 & 1) == 0;
     if (left_edge) ++x1;
@@ -197,12 +197,12 @@ void Game::put_char(std::uint8_t c) {
     const int px = (text_col - 1) * 4;
     const int py = (text_row - 1) * 4;
     if (c == '\t') {
-        text_col = static_cast<word>((text_col + 2) | 15);
+        text_col = static_cast<int16>((text_col + 2) | 15);
         wrap_cursor();
         return;
     }
     if (c == '\n') {
-        text_row = static_cast<word>(text_row + 2);
+        text_row = static_cast<int16>(text_row + 2);
         wrap_cursor();
         c = '\r';
     }
@@ -218,7 +218,7 @@ void Game::put_char(std::uint8_t c) {
             if (bits & (0x80 >> j)) put_pixel(px + j, py + i);
         }
     }
-    text_col = static_cast<word>(text_col + 2);
+    text_col = static_cast<int16>(text_col + 2);
     wrap_cursor();
 }
 
@@ -245,7 +245,7 @@ void Game::type_string(std::string_view s, int line_feeds) {
 void Game::wrap_cursor() {
     if (text_col > 40) {
         text_col = 1;
-        text_row = static_cast<word>(text_row + 2);
+        text_row = static_cast<int16>(text_row + 2);
     }
     if (text_row > 24) text_row = 1;
 }
@@ -255,8 +255,8 @@ void Game::swap_pen_fill() {
 }
 
 void Game::set_cursor(int col, int row) {
-    text_col = static_cast<word>(col);
-    text_row = static_cast<word>(row);
+    text_col = static_cast<int16>(col);
+    text_row = static_cast<int16>(row);
 }
 
 bool Game::shift_picture(char key) {
@@ -276,9 +276,9 @@ bool Game::shift_picture(char key) {
     }};
     for (const Shift& s : kShifts) {
         if (s.key != key) continue;
-        word& pos = s.horizontal ? hsync_pos : vsync_pos;
+        int16& pos = s.horizontal ? hsync_pos : vsync_pos;
         if (s.step > 0 ? pos > s.bound : pos < s.bound) return false;
-        pos = static_cast<word>(pos + s.step);
+        pos = static_cast<int16>(pos + s.step);
         write_crtc(s.horizontal ? pc::crtc::kHorizontalSync : pc::crtc::kVerticalSync, pos);
         return true;
     }

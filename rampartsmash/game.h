@@ -10,7 +10,7 @@
 
 namespace rampartsmash {
 
-using word = std::int16_t;  // the game's integers are 16-bit signed
+using int16 = std::int16_t;  // the game's integers are 16-bit signed
 
 // One busy_delay unit: 24 rounds of an empty counting loop of about 50 clocks each on a PC of
 // the time, 1200 timer clocks or about 1 ms. The pauses then feel as intended: the READY
@@ -24,9 +24,9 @@ inline constexpr std::uint64_t kClocksPerDelayUnit = kClocksPerDelayRound * kRou
 inline constexpr int kDxAccumLimit = 30000;
 
 // Drawing modes.
-inline constexpr word kSet = 0;
-inline constexpr word kXor = 1;
-inline constexpr word kRead = 2;
+inline constexpr int16 kSet = 0;
+inline constexpr int16 kXor = 1;
+inline constexpr int16 kRead = 2;
 
 // What a contact led to.
 enum class Contact { Fly, Serve, GameEnded };
@@ -126,48 +126,48 @@ class Game {
     bool game_ended = false;
 
     // menu and keyboard
-    word in_menu = 1;
-    word sound_label = 1;
-    word sound_on = 1;
-    word bios_mode_copy = 0;
+    int16 in_menu = 1;
+    int16 sound_label = 1;
+    int16 sound_on = 1;
+    int16 bios_mode_copy = 0;
     std::uint8_t kept_key = 0;
     std::uint8_t polled_key = 0;
 
     // drawing state
-    word pen_color = 15;
-    word fill_color = 0;
-    word back_color = 1;
-    word draw_mode = kSet;
-    word text_col = 1;
-    word text_row = 2;
-    word last_x = 0;
-    word last_y = 0;
-    word hsync_pos = 90;
-    word vsync_pos = 112;
+    int16 pen_color = 15;
+    int16 fill_color = 0;
+    int16 back_color = 1;
+    int16 draw_mode = kSet;
+    int16 text_col = 1;
+    int16 text_row = 2;
+    int16 last_x = 0;
+    int16 last_y = 0;
+    int16 hsync_pos = 90;
+    int16 vsync_pos = 112;
 
     // play state
-    word ball_x = 0;
-    word ball_y = 0;
-    word ball_dx = 0;
-    word ball_dy = 1;
-    word dx_accum = 0;
-    word x_step = 0;
-    word max_dx = 6;
-    word paddle_x = 77;
-    word paddle_run = 0;
-    word frame_phase = 0;
-    word phase_mod = 1;
-    std::array<word, 6> probes{};
-    word hit_color = 0;
+    int16 ball_x = 0;
+    int16 ball_y = 0;
+    int16 ball_dx = 0;
+    int16 ball_dy = 1;
+    int16 dx_accum = 0;
+    int16 x_step = 0;
+    int16 max_dx = 6;
+    int16 paddle_x = 77;
+    int16 paddle_run = 0;
+    int16 frame_phase = 0;
+    int16 phase_mod = 1;
+    std::array<int16, 6> probes{};
+    int16 hit_color = 0;
 
     // game state
-    word ball_no = 0;
-    word wall_no = 1;
-    word score = 0;
-    word bricks_hit = 0;
-    word bonus_state = 0;
-    word bonus_row = 0;
-    word bonus_col = 0;
+    int16 ball_no = 0;
+    int16 wall_no = 1;
+    int16 score = 0;
+    int16 bricks_hit = 0;
+    int16 bonus_state = 0;
+    int16 bonus_row = 0;
+    int16 bonus_col = 0;
 
   private:
     pc::Machine& machine_;

@@ -40,7 +40,7 @@ void Game::setup_playfield() {
     wall_no = 1;
     ball_no = 0;
     fill_color = back_color;
-    bios_mode_copy = static_cast<word>(machine_.peek16(kBiosSegment, pc::bda::kModeControl));
+    bios_mode_copy = static_cast<int16>(machine_.peek16(kBiosSegment, pc::bda::kModeControl));
     // Keep the BIOS's record of the mode-control register in step with the hardware.
     machine_.poke(kBiosSegment, pc::bda::kModeControl, kBlockModeControl);
     if (in_menu) enter_block_mode(kBorderBrown);
@@ -55,11 +55,11 @@ void Game::draw_menu_item(int cap_x, int digit_col, char digit, std::string_view
     line_between(cap_x, 4 * r - 5, cap_x + 8, 4 * r - 5);
     line_between(cap_x, 4 * r - 5, cap_x, 4 * r + 3);
     swap_pen_fill();
-    text_col = static_cast<word>(digit_col);
+    text_col = static_cast<int16>(digit_col);
     type_string(std::string_view(&digit, 1));
     swap_pen_fill();
     type_string(text, 1);
-    text_row = static_cast<word>(text_row + 1);
+    text_row = static_cast<int16>(text_row + 1);
 }
 
 void Game::main_menu() {

@@ -56,9 +56,9 @@ void Game::show_color_chart() {
     }
     for (int i = 0; i < 8; ++i) {
         const int y = 8 * i + 20;
-        fill_color = static_cast<word>(i);
+        fill_color = static_cast<int16>(i);
         fill_box(45, y, 59, y + 7);
-        fill_color = static_cast<word>(i + 8);
+        fill_color = static_cast<int16>(i + 8);
         fill_box(141, y, 155, y + 7);
     }
     fill_color = kLightGrey;

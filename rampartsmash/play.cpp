@@ -38,7 +38,7 @@ bool Game::serve() {
     ball_y = 46;
     dx_accum = 0;
     x_step = 0;
-    ball_dx = static_cast<word>(2 - rng.below(5));
+    ball_dx = static_cast<int16>(2 - rng.below(5));
     ball_dy = 1;
     return true;
 }
@@ -46,16 +46,16 @@ bool Game::serve() {
 void Game::fly() {
     wait_retrace();
     while (hit_color == 0) {
-        if (frame_phase == 1) ball_y = static_cast<word>(ball_y + ball_dy);
-        ball_y = static_cast<word>(ball_y + ball_dy);
-        ball_x = static_cast<word>(ball_x + x_step);
+        if (frame_phase == 1) ball_y = static_cast<int16>(ball_y + ball_dy);
+        ball_y = static_cast<int16>(ball_y + ball_dy);
+        ball_x = static_cast<int16>(ball_x + x_step);
         draw_ball(ball_x, ball_y);
         draw_paddle();
         move_paddle();
         draw_paddle();
-        frame_phase = static_cast<word>((frame_phase + 1) % phase_mod);
+        frame_phase = static_cast<int16>((frame_phase + 1) % phase_mod);
         step_dx_accum();
-        hit_color = static_cast<word>(probe_ball(ball_x, ball_y));
+        hit_color = static_cast<int16>(probe_ball(ball_x, ball_y));
         wait_retrace();
         draw_ball(ball_x, ball_y);
     }
@@ -78,7 +78,7 @@ void Game::step_dx_accum() {
             x_step = -1;
         }
     }
-    dx_accum = static_cast<word>(std::min(accum, kDxAccumLimit));
+    dx_accum = static_cast<int16>(std::min(accum, kDxAccumLimit));
 }
 
 Contact Game::handle_contact() {
@@ -88,8 +88,8 @@ Contact Game::handle_contact() {
         draw_paddle();
         return Contact::Serve;
     }
-    const word wall_before = wall_no;
-    if (hit_color != 0 && ball_y < 49) hit_color = static_cast<word>(hit_brick(ball_x, ball_y));
+    const int16 wall_before = wall_no;
+    if (hit_color != 0 && ball_y < 49) hit_color = static_cast<int16>(hit_brick(ball_x, ball_y));
     if (game_ended) return Contact::GameEnded;
     if (hit_color != 0) bounce_beep();
     if (wall_no != wall_before) return Contact::Serve;
@@ -100,28 +100,28 @@ Contact Game::handle_contact() {
 void Game::bounce() {
     bool deflect = true;
     if (probes[0] || probes[1] || probes[2]) {
-        ball_dy = static_cast<word>(-ball_dy);
+        ball_dy = static_cast<int16>(-ball_dy);
     } else if (probes[4] || probes[5]) {
-        ball_dx = static_cast<word>(-ball_dx);
-        x_step = static_cast<word>(-x_step);
+        ball_dx = static_cast<int16>(-ball_dx);
+        x_step = static_cast<int16>(-x_step);
         deflect = false;
     } else if (probes[3]) {
-        ball_dx = static_cast<word>(-ball_dx);
-        x_step = static_cast<word>(-x_step);
-        ball_dy = static_cast<word>(-ball_dy);
+        ball_dx = static_cast<int16>(-ball_dx);
+        x_step = static_cast<int16>(-x_step);
+        ball_dy = static_cast<int16>(-ball_dy);
     }
     // The ends of the paddle throw the ball sideways; its middle leaves the angle alone.
     if (hit_color == 15 && deflect && ball_y > 90) {
         const int d = (ball_x - paddle_x) / 2;
-        ball_dx = static_cast<word>(ball_dx + (max_dx / 2) * d);
+        ball_dx = static_cast<int16>(ball_dx + (max_dx / 2) * d);
     }
-    ball_dx = static_cast<word>(ball_dx + 1 - rng.below(3));
+    ball_dx = static_cast<int16>(ball_dx + 1 - rng.below(3));
     while (ball_dx > max_dx) --ball_dx;
     while (ball_dx < -max_dx) ++ball_dx;
 }
 
 void Game::draw_ball(int x, int y) {
-    pen_color = static_cast<word>(back_color ^ 15);
+    pen_color = static_cast<int16>(back_color ^ 15);
     put_pixel(x + 1, y);
     put_pixel(x + 2, y);
     put_pixel(x + 3, y + 1);
@@ -133,9 +133,9 @@ void Game::draw_ball(int x, int y) {
 }
 
 void Game::draw_paddle() {
-    const word saved_pen = pen_color;
-    const word saved_mode = draw_mode;
-    pen_color = static_cast<word>(back_color ^ 15);
+    const int16 saved_pen = pen_color;
+    const int16 saved_mode = draw_mode;
+    pen_color = static_cast<int16>(back_color ^ 15);
     draw_mode = kXor;
     line_between(paddle_x - 4, kPaddleRow, paddle_x + 7, kPaddleRow);
     pen_color = saved_pen;
@@ -160,23 +160,23 @@ void Game::move_paddle() {
         ++paddle_run;
     }
     if (paddle_run > 9) step *= 2;
-    paddle_x = static_cast<word>(std::clamp(paddle_x + step, 7, 149));
+    paddle_x = static_cast<int16>(std::clamp(paddle_x + step, 7, 149));
 }
 
 int Game::probe_ball(int x, int y) {
     draw_mode = kRead;
     const bool down = ball_dy > 0;
     const bool right = ball_dx > 0;
-    probes[0] = static_cast<word>(down ? put_pixel(x, y + 3) : put_pixel(x, y));
-    probes[1] = static_cast<word>(down ? put_pixel(x + 1, y + 4) : put_pixel(x + 1, y - 1));
-    probes[2] = static_cast<word>(down ? put_pixel(x + 2, y + 4) : put_pixel(x + 2, y - 1));
-    probes[3] = static_cast<word>(down ? put_pixel(x + 3, y + 3) : put_pixel(x + 3, y));
-    probes[4] = static_cast<word>(right ? put_pixel(x + 4, y + 1) : put_pixel(x - 1, y + 1));
-    probes[5] = static_cast<word>(right ? put_pixel(x + 4, y + 2) : put_pixel(x - 1, y + 2));
+    probes[0] = static_cast<int16>(down ? put_pixel(x, y + 3) : put_pixel(x, y));
+    probes[1] = static_cast<int16>(down ? put_pixel(x + 1, y + 4) : put_pixel(x + 1, y - 1));
+    probes[2] = static_cast<int16>(down ? put_pixel(x + 2, y + 4) : put_pixel(x + 2, y - 1));
+    probes[3] = static_cast<int16>(down ? put_pixel(x + 3, y + 3) : put_pixel(x + 3, y));
+    probes[4] = static_cast<int16>(right ? put_pixel(x + 4, y + 1) : put_pixel(x - 1, y + 1));
+    probes[5] = static_cast<int16>(right ? put_pixel(x + 4, y + 2) : put_pixel(x - 1, y + 2));
     // Probe 3 is always the leading corner, probe 0 the trailing one.
     if (!right) std::swap(probes[0], probes[3]);
     int hit = 0;
-    for (word& p : probes) {
+    for (int16& p : probes) {
         if (p == back_color) p = 0;
         hit = std::max<int>(hit, p);
     }

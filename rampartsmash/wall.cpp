@@ -55,7 +55,7 @@ void Game::draw_wall() {
     fill_color = kWhite;
     for (int r = 3; r >= 0; --r) {
         const int y = brick_rows[static_cast<std::size_t>(r)].top;
-        pen_color = static_cast<word>(brick_rows[static_cast<std::size_t>(r)].colour);
+        pen_color = static_cast<int16>(brick_rows[static_cast<std::size_t>(r)].colour);
         for (int k = 0; k < kBricksPerRow; ++k) {
             const int x = brick_left(k);
             wall_blip(x);
@@ -111,20 +111,20 @@ void Game::ask_challenge() {
         k = wait_key();
     } while (k < '1' || k > '3');
     const Level& level = levels[static_cast<std::size_t>(k - '1')];
-    phase_mod = static_cast<word>(level.phase_mod);
+    phase_mod = static_cast<int16>(level.phase_mod);
     show_level_bar(level.bar_colour);
     fill_color = back_color;
     fill_box(4, 45, 154, 95);
-    max_dx = static_cast<word>(2 * level_number() + 4);
+    max_dx = static_cast<int16>(2 * level_number() + 4);
 }
 
 void Game::show_level_bar(int c) {
-    const word saved_pen = pen_color;
+    const int16 saved_pen = pen_color;
     pen_color = kWhite;
     line_between(68, 1, 68, 2);
     line_between(68, 3, 105, 3);
     line_between(105, 1, 105, 2);
-    pen_color = static_cast<word>(c);
+    pen_color = static_cast<int16>(c);
     line_between(69, 1, 104, 1);
     line_between(69, 2, 104, 2);
     pen_color = saved_pen;
@@ -202,8 +202,8 @@ void Game::award_special(int bx, int by) {
 // A random brick still standing (its top-left corner not in the background) gets a black outline.
 void Game::mark_special() {
     do {
-        bonus_row = static_cast<word>(rng.below(4));
-        bonus_col = static_cast<word>(rng.below(kBricksPerRow));
+        bonus_row = static_cast<int16>(rng.below(4));
+        bonus_col = static_cast<int16>(rng.below(kBricksPerRow));
         draw_mode = kRead;
         if (put_pixel(brick_left(bonus_col), brick_top(bonus_row)) != back_color) bonus_state = 1;
     } while (bonus_state == 0);
@@ -220,7 +220,7 @@ void Game::add_score(int row) {
     fill_color = kGrey;
     fill_box(116, 4, 147, 11);
     fill_color = -1;  // digits without cells
-    score = static_cast<word>(score + wall_no * (1 << row) * level_number());
+    score = static_cast<int16>(score + wall_no * (1 << row) * level_number());
     char digits[8];
     const int n = std::snprintf(digits, sizeof digits, "%04d", static_cast<int>(score));
     for (int i = 0; i < n; ++i) {
@@ -240,12 +240,12 @@ void Game::add_score(int row) {
 }
 
 void Game::wall_cleared() {
-    const word saved_fill = fill_color;
+    const int16 saved_fill = fill_color;
     draw_paddle();
     wall_fanfare();
     draw_mode = kSet;
     pen_color = kWhite;
-    max_dx = static_cast<word>(max_dx + level_number() + 2);
+    max_dx = static_cast<int16>(max_dx + level_number() + 2);
     if (wall_no < 4) {
         ++wall_no;
     } else {
@@ -260,7 +260,7 @@ void Game::wall_cleared() {
     back_color = wall_no;
     fill_color = back_color;
     fill_box(3, 15, 156, 98);
-    fill_color = static_cast<word>(wall_no + 8);
+    fill_color = static_cast<int16>(wall_no + 8);
     fill_box(57, 13 - 3 * wall_no, 61, 15 - 3 * wall_no);
     draw_wall();
     --ball_no;  // the serve that follows does not use up a ball

@@ -41,7 +41,7 @@ class Game {
     // The whole run: start-up and title, then games and stages until the player quits.
     void run();
 
-    // --- spine.cpp: start-up, questions, main loop, pacing, function keys, quit
+    // --- game_flow.cpp: start-up, questions, main loop, pacing, function keys, quit
     void start_program();
     void show_rules();
     void calibrate_stick();
@@ -92,7 +92,7 @@ class Game {
     static int column_of(int x);
     static int hazard_column(int x, int dx);
 
-    // --- spine state
+    // --- game flow state
     std::int16_t sound_switch = 1;
     std::int16_t background_colour = 0;
     std::int16_t use_joystick = 0;
@@ -148,7 +148,7 @@ class Game {
     std::int16_t block_x = 0, block_y = 0;
 
     // --- helpers of the routines above
-    // spine
+    // game flow
     void bind_function_keys();
     void movement_traps(services::Trap state);
     void bind_movement_keys();

@@ -82,7 +82,7 @@ void Game::block_tone_step() {
 }
 
 // The ape drops a block that punches a hole into every girder; the player comes back for the lady.
-// Ends with the stage-2 variables set; the spine then starts the stage.
+// Ends with the stage-2 variables set; the game flow then starts the stage.
 void Game::setup_stage_two() {
     fall_note = 84;
     floor_right_limit = 270;

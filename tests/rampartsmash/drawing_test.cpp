@@ -31,7 +31,7 @@ TEST_F(Drawing, BlockModeFillsEveryCellWithHalfBlocksOfTheFillColour) {
 TEST_F(Drawing, OffScreenPixelsReturn255AndChangeNothing) {
     const auto before = rig.memory();
     const int points[][2] = {{160, 0}, {0, 100}, {-1, 5}, {5, -1}, {-32768, 0}, {200, 200}};
-    for (word mode : {kSet, kXor, kRead}) {
+    for (int16 mode : {kSet, kXor, kRead}) {
         g.draw_mode = mode;
         for (const auto& p : points) {
             EXPECT_EQ(g.put_pixel(p[0], p[1]), 255) << p[0] << "," << p[1] << " mode " << mode;

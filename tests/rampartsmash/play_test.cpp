@@ -22,17 +22,17 @@ class Play : public ::testing::Test {
     }
 
     void place_paddle(int x) {
-        g.paddle_x = static_cast<word>(x);
+        g.paddle_x = static_cast<int16>(x);
         g.draw_paddle();
     }
 
     // Sets the ball going from (x, y); the first frame moves it one row by dy.
     void launch(int x, int y, int dx, int dy, int accum = 0) {
-        g.ball_x = static_cast<word>(x);
-        g.ball_y = static_cast<word>(y);
-        g.ball_dx = static_cast<word>(dx);
-        g.ball_dy = static_cast<word>(dy);
-        g.dx_accum = static_cast<word>(accum);
+        g.ball_x = static_cast<int16>(x);
+        g.ball_y = static_cast<int16>(y);
+        g.ball_dx = static_cast<int16>(dx);
+        g.ball_dy = static_cast<int16>(dy);
+        g.dx_accum = static_cast<int16>(accum);
         g.x_step = 0;
         g.hit_color = 0;
         g.draw_mode = kXor;
@@ -108,7 +108,7 @@ TEST_F(Play, TheBallLeavesNoTraceAndTheProbesSkipTheBackground) {
     g.draw_ball(60, 50);
     EXPECT_EQ(rig.memory(), before);
     EXPECT_EQ(g.probe_ball(60, 50), 0);
-    EXPECT_EQ(g.probes, (std::array<word, 6>{}));
+    EXPECT_EQ(g.probes, (std::array<int16, 6>{}));
     EXPECT_EQ(g.draw_mode, kXor);
     // A black pixel never counts as a contact; a white one does.
     g.draw_mode = kSet;
@@ -184,8 +184,8 @@ TEST_F(Play, FifteenthsAddUpToAtMostOnePixelAFrame) {
         {0, 15, 0, 15}, {25, 0, 1, 10}, {-25, 10, -1, 20}, {2, 29990, 1, 29977},
     };
     for (const auto& c : cases) {
-        g.ball_dx = static_cast<word>(c.dx);
-        g.dx_accum = static_cast<word>(c.accum);
+        g.ball_dx = static_cast<int16>(c.dx);
+        g.dx_accum = static_cast<int16>(c.accum);
         g.step_dx_accum();
         EXPECT_EQ(std::pair(int{g.x_step}, int{g.dx_accum}), std::pair(c.step, c.after))
             << "dx " << c.dx << " accum " << c.accum;
@@ -224,9 +224,9 @@ TEST_F(Play, HeldKeysMoveThePaddleFasterAfterNineFrames) {
         {0x40, 0, 9, {8, 7, 7}},
     };
     for (const auto& c : cases) {
-        g.paddle_x = static_cast<word>(c.from);
+        g.paddle_x = static_cast<int16>(c.from);
         g.paddle_run = 0;
-        g.frame_phase = static_cast<word>(c.phase);
+        g.frame_phase = static_cast<int16>(c.phase);
         std::vector<int> path;
         for (std::size_t i = 0; i < c.path.size(); ++i) {
             rig.machine.poke(0x40, pc::bda::kKbdFlags2, c.held);

@@ -48,7 +48,7 @@ class Wall : public ::testing::Test {
         return n;
     }
     void erase(int r, int k) {
-        const word mode = g.draw_mode;
+        const int16 mode = g.draw_mode;
         g.draw_mode = kSet;
         g.fill_color = g.back_color;
         g.fill_box(brick_x(k), brick_y(r), brick_x(k) + 7, brick_y(r) + 3);
@@ -90,14 +90,14 @@ TEST_F(Wall, ThePlayfieldIsLaidOutAroundTheFirstWall) {
 }
 
 TEST_F(Wall, TheProbeThatTouchedChoosesTheBrick) {
-    const std::array<word, 6> below = {0, 15, 15, 0, 0, 0};
-    const std::array<word, 6> corner0 = {15, 0, 0, 0, 0, 0};
-    const std::array<word, 6> side = {0, 0, 0, 0, 15, 15};
-    const std::array<word, 6> corner3 = {0, 0, 0, 15, 0, 0};
+    const std::array<int16, 6> below = {0, 15, 15, 0, 0, 0};
+    const std::array<int16, 6> corner0 = {15, 0, 0, 0, 0, 0};
+    const std::array<int16, 6> side = {0, 0, 0, 0, 15, 15};
+    const std::array<int16, 6> corner3 = {0, 0, 0, 15, 0, 0};
     // ball box x, y, ball_dx, ball_dy, probes, brick row and column hit (-1: outside the wall)
     const struct {
         int x, y, dx, dy;
-        std::array<word, 6> probes;
+        std::array<int16, 6> probes;
         int r, k;
     } cases[] = {
         {40, 43, 0, -1, below, 0, 4},     // from below
@@ -114,8 +114,8 @@ TEST_F(Wall, TheProbeThatTouchedChoosesTheBrick) {
     for (const auto& c : cases) {
         SetUp();
         g.probes = c.probes;
-        g.ball_dx = static_cast<word>(c.dx);
-        g.ball_dy = static_cast<word>(c.dy);
+        g.ball_dx = static_cast<int16>(c.dx);
+        g.ball_dy = static_cast<int16>(c.dy);
         const int result = g.hit_brick(c.x, c.y);
         const std::string where = "ball " + std::to_string(c.x) + "," + std::to_string(c.y);
         if (c.r < 0) {
@@ -144,8 +144,8 @@ TEST_F(Wall, PointsGrowWithRowWallAndLevelAndShowWithAFixedZero) {
     };
     for (const auto& c : cases) {
         SetUp();
-        g.wall_no = static_cast<word>(c.wall);
-        g.phase_mod = static_cast<word>(c.phase_mod);
+        g.wall_no = static_cast<int16>(c.wall);
+        g.phase_mod = static_cast<int16>(c.phase_mod);
         const std::size_t m = mark();
         g.add_score(c.row);
         EXPECT_EQ(g.score, c.points) << "wall " << c.wall << " row " << c.row;
@@ -211,7 +211,7 @@ TEST_F(Special, TheThirtyFourthRemovalMarksAStandingBrick) {
 TEST_F(Special, TakingItCountsFortyAwardsWithRisingFlashes) {
     mark_one();
     const int r = g.bonus_row;
-    const word before = g.score;
+    const int16 before = g.score;
     rig.machine.poke(0x40, pc::bda::kKbdFlags2, pc::kbd_flag2::kInsHeld);
     const std::size_t m = mark();
     hit(r, g.bonus_col);
@@ -248,7 +248,7 @@ TEST_F(Special, AnUntakenSpecialBrickExpiresAtTheFiftyFirstRemoval) {
     EXPECT_EQ(tones(rig.sounds(m)), expected);
     EXPECT_EQ(rig.pixel(brick_x(k), brick_y(r)), 15);  // white outline again
     EXPECT_EQ(rig.pixel(brick_x(k) + 7, brick_y(r) + 3), 15);
-    const word before = g.score;
+    const int16 before = g.score;
     m = mark();
     hit(r, k);
     EXPECT_EQ(g.score, before + (1 << r));
@@ -338,7 +338,7 @@ TEST_F(Wall, RatingsFollowTheInternalScore) {
     };
     for (const auto& c : cases) {
         SetUp();
-        g.score = static_cast<word>(c.score);
+        g.score = static_cast<int16>(c.score);
         g.back_color = 3;
         g.kept_key = 'N';
         const std::size_t m = mark();

@@ -1,4 +1,4 @@
-// The spine: typed answers, joystick calibration and reading, pacing, and the main loop's ending.
+// The game flow: typed answers, joystick calibration and reading, pacing, and the main loop's ending.
 #include <gtest/gtest.h>
 
 #include "tests/support/stop_run.h"
