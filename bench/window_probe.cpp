@@ -8,7 +8,8 @@
 //   window_probe sound PID AUDIO_FILE   one press of Space; a line "picture MS sound MS": from the
 //                                       key to the picture changing and to its first sound
 //   window_probe start COUNT PROGRAM    COUNT runs of PROGRAM --stats; a line each: milliseconds
-//                                       from its exec to the first picture it says it showed
+//                                       from its exec to the first picture it says it showed, and
+//                                       to the first that showed what the program drew
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -231,8 +232,13 @@ int probe(Display* d, Window w, const std::string& mode, const char* arg) {
     return 0;
 }
 
-// Milliseconds from the exec of `program` (in a window, for 300 ms) to its first picture.
-double first_picture(const char* program) {
+struct FirstPictures {
+    double any;  // milliseconds from the exec to the first picture
+    double own;  // and to the first of the program's own
+};
+
+// From the exec of `program` (in a window, for 300 ms) to its first pictures.
+FirstPictures first_pictures(const char* program) {
     char script[] = "/tmp/window_probe_XXXXXX";
     const int fd = mkstemp(script);
     if (fd < 0 || write(fd, "wait 300ms\n", 11) != 11) fail("cannot write a script");
@@ -256,9 +262,13 @@ double first_picture(const char* program) {
     ::close(out[0]);
     waitpid(pid, nullptr, 0);
     ::unlink(script);
-    const auto at = said.find("first picture shown at ");
-    if (at == std::string::npos) fail(std::string(program) + " showed no picture: " + said);
-    return std::strtod(said.c_str() + at + 23, nullptr) - start;
+    const auto shown = [&](const std::string& what) {
+        const auto at = said.find(what + " shown at ");
+        if (at == std::string::npos)
+            fail(std::string(program) + " showed no " + what + ": " + said);
+        return std::strtod(said.c_str() + at + what.size() + 9, nullptr) - start;
+    };
+    return {shown("first picture"), shown("first picture of the program's own")};
 }
 
 }  // namespace
@@ -272,7 +282,10 @@ int main(int argc, char** argv) {
         // client starts afresh (about 30 ms, its keyboard compiled again), which no player meets.
         Display* d = XOpenDisplay(nullptr);
         if (!d) fail("no display");
-        for (int i = 0; i < std::atoi(argv[2]); ++i) std::printf("%.2f\n", first_picture(argv[3]));
+        for (int i = 0; i < std::atoi(argv[2]); ++i) {
+            const FirstPictures p = first_pictures(argv[3]);
+            std::printf("%.2f %.2f\n", p.any, p.own);
+        }
         XCloseDisplay(d);
         return 0;
     }

@@ -61,6 +61,7 @@ Machine::Machine(const MachineConfig& config, Host& host)
     const std::uint64_t start = std::uint64_t{config.start_seconds % 86'400} * kTimerHz;
     next_tick_ = kClocksPerTick - start % kClocksPerTick;
     video.set_mode(start_state.video_mode);
+    power_on_generation_ = adapter.generation();
     video.set_call_hook([this] { charge(costs().bios_call); });
 }
 

@@ -127,6 +127,8 @@ class Machine {
     void remove_device(TimedDevice& d);
 
     const MachineConfig& config() const { return config_; }
+    // The adapter's generation once the machine is on: a later one is the program's doing.
+    std::uint64_t power_on_generation() const { return power_on_generation_; }
     // The cost table charge() is given its clocks from.
     const WorkCosts& costs() const { return kWorkCosts; }
 
@@ -158,6 +160,7 @@ class Machine {
 
     MachineConfig config_;
     Host& host_;
+    std::uint64_t power_on_generation_ = 0;
     std::vector<TimedDevice*> devices_;
     std::vector<TimedDevice*> firing_;  // the devices walked at a step where one is due
     double charge_carry_ = 0;

@@ -55,6 +55,9 @@ void RealTimeHost::present(const pc::Machine& m) {
     if (changed || blink != blink_) {
         generation_ = m.adapter.generation();
         blink_ = blink;
+        shows_program_ = generation_ != m.power_on_generation() &&
+                         m.video.colour_display_active() &&
+                         (m.adapter.mode_control() & pc::mode_bit::kVideoOn) != 0;
         shown_once_ = true;
         // A picture without a cursor or blinking text (any graphics picture) shows each phase
         // alike: its phase changes need not be shown on time until the picture changes.

@@ -40,6 +40,9 @@ class RealTimeHost : public RunHost, protected RealClock {
     void redraw() { redraw_ = true; }
     // The audio device started playing again at this retrace, at virtual time `now`.
     void sound_started(std::uint64_t now) { pacer_.follow_from(now); }
+    // The picture being shown is one the program drew: the display changed since power-on, and
+    // on (not the power-on screen, nor the blank of a mode being set up).
+    bool shows_program() const { return shows_program_; }
     // The picture as last shown, from the session's one renderer.
     const pc::DisplayPicture& display() const { return session_.pictures().shown(); }
 
@@ -55,6 +58,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     std::uint64_t blink_ = 0;       // the blink phase, as last rendered
     bool blinks_ = true;            // the picture may look different in the other blink phase
     bool shown_once_ = false;
+    bool shows_program_ = false;
     bool redraw_ = true;
     pc::Rect dirty_;           // of the display picture, still to be shown
     bool input_came_ = false;  // an event came at the last retrace

@@ -233,10 +233,15 @@ class WindowHost final : public RealTimeHost {
             write_png(window_shot_, scaled_.frame());
         // On the system's monotonic clock, so that whoever started the program can tell how
         // long the first picture took.
-        if (stats_ && first_shown_)
-            std::fprintf(stderr, "first picture shown at %.3f ms of the monotonic clock\n",
-                         std::chrono::duration<double, std::milli>(first_shown_->time_since_epoch())
-                             .count());
+        const auto say = [this](const char* what, const std::optional<Time>& at) {
+            if (stats_ && at)
+                std::fprintf(
+                    stderr, "%s shown at %.3f ms of the monotonic clock\n", what,
+                    std::chrono::duration<double, std::milli>(at->time_since_epoch()).count());
+        };
+        say("first picture", first_shown_);
+        // The first with what the program drew: a game may first show the power-on screen.
+        say("first picture of the program's own", first_own_);
     }
 
   private:
@@ -307,6 +312,7 @@ class WindowHost final : public RealTimeHost {
         const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
         SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
         if (!first_shown_) first_shown_ = std::chrono::steady_clock::now();
+        if (!first_own_ && shows_program()) first_own_ = std::chrono::steady_clock::now();
         return true;
     }
 
@@ -493,6 +499,7 @@ class WindowHost final : public RealTimeHost {
     ScaledFrame scaled_;  // what the window shows, window-sized
     bool stats_;
     std::optional<std::chrono::steady_clock::time_point> first_shown_;
+    std::optional<std::chrono::steady_clock::time_point> first_own_;
     DisplayState display_state_ = DisplayState::kUp;
     bool fullscreen_ = false;
     bool start_fullscreen_ = false;  // --fullscreen, at the first events

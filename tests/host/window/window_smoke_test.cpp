@@ -90,6 +90,40 @@ TEST(Window, StartsAtTheLocalTimeOfDayUnlessToldOtherwise) {
     }
 }
 
+// --stats names the first picture and, apart, the first that shows what the program drew: here
+// after frames of the power-on screen and of the display switched off for a mode's set-up.
+TEST(Window, StatsSayWhenTheProgramsOwnPictureWasFirstShown) {
+    const auto script = (fs::current_path() / "window_stats.txt").string();
+    std::ofstream(script) << "wait 400ms\n";
+    auto frames = [](pc::Machine& m, int n) {
+        for (int i = 0; i < n; ++i) m.wait_retrace();
+    };
+    auto program = [&](pc::Machine& m) {
+        frames(m, 6);
+        const std::uint8_t mode = m.adapter.mode_control();
+        m.out(pc::port::kModeControl, mode & ~pc::mode_bit::kVideoOn);
+        m.poke(0xB800, 0, 'X');
+        frames(m, 6);
+        m.out(pc::port::kModeControl, mode);
+        frames(m, 6);
+    };
+    std::vector<std::string> args{"hostdemo", "--script", script, "--stats"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo, program), 0);
+    const auto said = ::testing::internal::GetCapturedStderr();
+    const auto at = [&](const std::string& what) -> std::optional<double> {
+        const auto p = said.find(what + " shown at ");
+        if (p == std::string::npos) return std::nullopt;
+        return std::strtod(said.c_str() + p + what.size() + 9, nullptr);
+    };
+    const auto first = at("first picture"), own = at("first picture of the program's own");
+    ASSERT_TRUE(first && own) << said;
+    // Twelve frames of 16.7 ms apart, less what a loaded machine's catching up takes.
+    EXPECT_GE(*own - *first, 100.0) << said;
+}
+
 TEST(Window, RunsAScriptShowsThePictureAndPlaysTheSound) {
     const char* audio_file = std::getenv("SDL_DISKAUDIOFILE");
     ASSERT_NE(audio_file, nullptr) << "run under window_smoke.sh";
