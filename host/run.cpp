@@ -13,13 +13,13 @@
 #include <utility>
 #include <vector>
 
-#include "host/desktop/desktop_files.h"
 #include "host/base/errors.h"
-#include "host/session/host_factory.h"
-#include "host/session/options.h"
+#include "host/desktop/desktop_files.h"
 #include "host/outputs/output_file.h"
 #include "host/script/recorder.h"
 #include "host/script/script_player.h"
+#include "host/session/host_factory.h"
+#include "host/session/options.h"
 #include "host/session/session.h"
 #include "host/sound/sound_log.h"
 #include "host/sound/wav.h"
@@ -68,7 +68,16 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
     int status = 0;
     std::optional<RunEnd> end;
     try {
-        program(*m);
+        // A move back in time starts the program again on a fresh machine, which the session
+        // brings to that moment: a loop, so that no rewind deepens the stack.
+        for (;;) {
+            try {
+                program(*m);
+                break;
+            } catch (const RunRestart&) {
+                m = std::make_unique<pc::Machine>(config, h);
+            }
+        }
     } catch (const pc::ProgramExit& e) {
         status = e.status;
     } catch (const RunEnd& e) {
@@ -83,7 +92,11 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
     auto failures = session.tap().finish(*m);
     for (auto& f : session.pictures().finish(*m)) failures.push_back(std::move(f));
     collect(failures, [&] { h.finish(*m); });
-    if (recorder) collect(failures, [&] { recorder->finish(); });
+    if (recorder)
+        collect(failures, [&] {
+            recorder->end_at(m->now());
+            recorder->finish();
+        });
     if (o.stats) print_stats(*m, start);
     if (!failures.empty()) {
         // An output that could not be written fails a run that would have succeeded; a run that
@@ -114,12 +127,19 @@ int run_options(const Options& o, const Description& info, const Program& progra
         script_start = script.start_time;
         player.emplace(std::move(script), o.update_golden);
     }
+    std::optional<WatchedRun> watched;
+    if (!o.watch.empty()) {
+        const auto recording = load_script(o.watch);
+        watched = watched_run(recording);
+        if (recording.start_time) script_start = recording.start_time;
+    }
     const std::uint32_t start = o.time ? *o.time : script_start ? *script_start : host.start_time();
     const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
 
     // Every output is checked before anything is written, none may be another or the script.
     std::vector<RunFile> files;
     if (!o.script.empty()) files.push_back({o.script, "--script"});
+    if (!o.watch.empty()) files.push_back({o.watch, "--watch"});
     for (const auto& [path, role] : {std::pair{&o.wav, "--wav"},
                                      {&o.sound_log, "--sound-log"},
                                      {&o.record, "--record"},
@@ -136,10 +156,11 @@ int run_options(const Options& o, const Description& info, const Program& progra
     std::optional<SoundLog> log;
     if (!o.wav.empty()) tap.add(wav.emplace(o.wav));
     if (!o.sound_log.empty()) tap.add(log.emplace(o.sound_log));
-    Session session(player ? &*player : nullptr, tap, pictures, o.max_time);
-
     std::optional<Recorder> recorder;
     if (!o.record.empty()) recorder.emplace(o.record, start);
+    Session session(player ? &*player : nullptr, tap, pictures, o.max_time,
+                    recorder ? &*recorder : nullptr, std::move(watched));
+
     auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program});
     return run_machine(o, info, config, *h, session, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);

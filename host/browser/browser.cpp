@@ -1,18 +1,18 @@
 // The browser host on Emscripten: at each retrace the game gives control back to the page
-// (Asyncify) until the retrace's real time; the page (host/browser/web/page.js) shows the picture, plays
-// the sound and collects the input, which reaches the game at the next retrace.
+// (Asyncify) until the retrace's real time; the page (host/browser/web/page.js) shows the picture,
+// plays the sound and collects the input, which reaches the game at the next retrace.
 #include <emscripten.h>
 
 #include <string>
 #include <vector>
 
-#include "host/session/host_factory.h"
 #include "host/base/key_names.h"
+#include "host/browser/page_keys.h"
 #include "host/live/keyboard_layout.h"
 #include "host/live/monitor_scaler.h"
-#include "host/browser/page_keys.h"
 #include "host/live/real_time_host.h"
 #include "host/script/screen_text.h"
+#include "host/session/host_factory.h"
 #include "host/sound/square_wave.h"
 #include "pc/machine.h"
 
@@ -57,6 +57,7 @@ class PageSound final : public SpeakerSink {
         if (!samples_.empty()) last_ = samples_.back();
     }
     void finish(std::uint64_t) override {}
+    bool live() const override { return true; }
 
   private:
     SquareWave wave_;
@@ -69,7 +70,7 @@ BrowserHost* g_current = nullptr;  // the page's calls reach the one running hos
 
 class BrowserHost final : public RealTimeHost {
   public:
-    BrowserHost(const HostSetup& s) : RealTimeHost(s.session, s.info, s.recorder) {
+    BrowserHost(const HostSetup& s) : RealTimeHost(s.session, s.info) {
         if (const int rate = page_sample_rate(); rate > 0) {
             sound_.emplace(rate);
             s.session.tap().add(*sound_);

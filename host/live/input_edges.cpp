@@ -25,26 +25,32 @@ void InputEdges::release_all(pc::Machine& m) {
     while (!held_.empty()) key_up(m, held_.front().id);
 }
 
-void InputEdges::change(pc::Machine& m, pc::Scan key, bool down) {
-    if (down)
-        m.keyboard.press(key, m.now());
+void InputEdges::forget() {
+    held_.clear();
+    holders_ = {};
+}
+
+void InputEdges::give(pc::Machine& m, const Input& in) {
+    if (out_)
+        out_(m, in);
     else
-        m.keyboard.release(key, m.now());
-    if (recorder_) recorder_->key(key, down, m.now());
+        apply_input(m, in);
+}
+
+void InputEdges::change(pc::Machine& m, pc::Scan key, bool down) {
+    give(m, key_input(key, down, m.now()));
 }
 
 void InputEdges::stick(pc::Machine& m, std::uint8_t x, std::uint8_t y) {
     if (x == stick_x_ && y == stick_y_) return;
     stick_x_ = x, stick_y_ = y;
-    m.joystick.x = x, m.joystick.y = y;
-    if (recorder_) recorder_->stick(x, y, m.now());
+    give(m, stick_input(x, y, m.now()));
 }
 
 void InputEdges::button(pc::Machine& m, bool down) {
     if (down == button_) return;
     button_ = down;
-    m.joystick.button1 = down;
-    if (recorder_) recorder_->button(down, m.now());
+    give(m, button_input(down, m.now()));
 }
 
 }  // namespace host

@@ -1,22 +1,25 @@
-// The player's input as the machine's key and joystick changes, with the game's key aliases, and
-// each change forwarded to --record.
+// The player's input as the machine's key and joystick changes, with the game's key aliases; each
+// change goes to the run's timeline (which applies it and hands it to --record).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
-#include "host/script/recorder.h"
 #include "host/base/program.h"
+#include "host/script/timeline.h"
 #include "pc/machine.h"
 
 namespace host {
 
 class InputEdges {
   public:
-    InputEdges(std::span<const KeyAlias> aliases, Recorder* recorder)
-        : aliases_(aliases), recorder_(recorder) {}
+    // Where each change goes; without one, to the machine alone.
+    using Out = std::function<void(pc::Machine&, const Input&)>;
+    InputEdges(std::span<const KeyAlias> aliases, Out out = {})
+        : aliases_(aliases), out_(std::move(out)) {}
 
     // The host's key `id` (its own code for the physical key) went down, typing the model's key
     // `key`. A down while that key is held is the host's repeat and changes nothing (the machine
@@ -26,6 +29,9 @@ class InputEdges {
     void key_up(pc::Machine& m, int id);
     // Every held key goes up: the window lost the focus.
     void release_all(pc::Machine& m);
+    // The keys held and the joystick are as the machine's input was never told: after a move in
+    // time, whose machine has its own.
+    void forget();
 
     // Joystick A's state as the host reads it; only changes reach the machine and the record.
     void stick(pc::Machine& m, std::uint8_t x, std::uint8_t y);
@@ -39,7 +45,9 @@ class InputEdges {
     void change(pc::Machine& m, pc::Scan key, bool down);
 
     std::span<const KeyAlias> aliases_;
-    Recorder* recorder_;
+    void give(pc::Machine& m, const Input& in);
+
+    Out out_;
     std::vector<Held> held_;
     // How many held host keys type each model key: it goes up with the last of them.
     std::array<std::uint8_t, 128> holders_{};

@@ -22,10 +22,16 @@ std::uint32_t local_time_of_day() {
     return static_cast<std::uint32_t>(local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec);
 }
 
-RealTimeHost::RealTimeHost(Session& session, const Description& info, Recorder* recorder)
-    : session_(session), pacer_(*this), input_(info.key_aliases, recorder) {}
+RealTimeHost::RealTimeHost(Session& session, const Description& info)
+    : session_(session),
+      pacer_(*this),
+      input_(info.key_aliases,
+             [&session](pc::Machine& m, const Input& in) { session.player_input(m, in); }) {}
 
 void RealTimeHost::on_retrace(pc::Machine& m) {
+    // Brought to a moment of the run at headless speed: nothing to show, hear or take.
+    if (session_.replaying(m)) return session_.on_retrace(m);
+    if (session_.rejoined(m)) rejoin(m);
     if (m.speaker.sounding() || !m.speaker.timeline().empty()) last_sound_ = m.now();
     pacer_.follow(m.now(), quiet(m), input_came_);
     input_came_ = false;
@@ -67,6 +73,20 @@ void RealTimeHost::present(const pc::Machine& m) {
     if (!show(display().picture(), dirty_, redraw_)) return;
     redraw_ = false;
     dirty_ = {};
+}
+
+void RealTimeHost::rejoin(pc::Machine& m) {
+    // The player lets go of what was held before the move: the keys the kept inputs hold go up.
+    input_.forget();
+    for (int k = 1; k < 128; ++k)
+        if (m.keyboard.is_down(static_cast<pc::Scan>(k)))
+            session_.player_input(m, key_input(static_cast<pc::Scan>(k), false, m.now()));
+    generation_ = blink_ = 0;
+    shown_once_ = false;
+    redraw_ = true;
+    dirty_ = {};
+    last_sound_.reset();
+    pacer_.restart();
 }
 
 void RealTimeHost::pause_until_focus(pc::Machine& m) {

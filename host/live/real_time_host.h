@@ -18,7 +18,7 @@ std::uint32_t local_time_of_day();
 
 class RealTimeHost : public RunHost, protected RealClock {
   public:
-    RealTimeHost(Session& session, const Description& info, Recorder* recorder);
+    RealTimeHost(Session& session, const Description& info);
 
     // Follows real time, shows the picture, takes the input, then the session's work.
     void on_retrace(pc::Machine& m) final;
@@ -50,6 +50,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     bool quiet(const pc::Machine& m) const;
     void present(const pc::Machine& m);
     void pause_until_focus(pc::Machine& m);
+    void rejoin(pc::Machine& m);  // after a move in time: the fresh machine is shown from here
 
     Session& session_;
     Pacer pacer_;

@@ -171,6 +171,14 @@ void OutputFile::skip(std::uint64_t bytes) {
     position_ += bytes;
 }
 
+void OutputFile::truncate() {
+    buffer_.clear();
+    ends_.clear();
+    if (fd_ < 0 || failed_ || ::lseek(fd_, 0, SEEK_SET) < 0) return;
+    position_ = 0;
+    if (::ftruncate(fd_, 0) != 0) fail(errno);
+}
+
 bool OutputFile::seekable() const {
     return fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) >= 0;
 }

@@ -36,6 +36,9 @@ class OutputFile {
     void skip(std::uint64_t bytes);
     // Flushes, then writes `bytes` at `offset` without moving the end of the file.
     void write_at(std::uint64_t offset, std::span<const std::uint8_t> bytes);
+    // Empties the file to write it again from its start; a pipe or terminal, which cannot go
+    // back, only loses what was buffered.
+    void truncate();
     // Flushes and closes; throws if anything could not be written.
     void close();
 

@@ -54,4 +54,12 @@ std::vector<RunEnd> PictureTap::finish(const pc::Machine& m) {
     return failures;
 }
 
+void PictureTap::went_back(std::uint64_t to) {
+    display_ = {};
+    pending_ = {};
+    rendered_ = false;
+    generation_ = blink_ = 0;
+    for (auto* s : sinks_) s->went_back(to);
+}
+
 }  // namespace host

@@ -32,6 +32,9 @@ class PictureSink {
     // The run is over at virtual time `now`; the picture of the last show still stands. Throws
     // RunEnd (status 2) when what it writes fails.
     virtual void finish(std::uint64_t now) { (void)now; }
+    // The run went back to virtual time `to` (a rewind): the pictures shown after it are gone,
+    // and the next show, at `to`, holds all of the picture.
+    virtual void went_back(std::uint64_t to) { (void)to; }
 };
 
 // The one renderer of the shown picture: brought up to date at each retrace at which the adapter
@@ -60,6 +63,8 @@ class PictureTap {
 
     // Finishes every sink; returns the failures (RunEnd) instead of stopping at the first.
     std::vector<RunEnd> finish(const pc::Machine& m);
+    // The run goes on from virtual time `to` on a fresh machine: its picture is rendered whole.
+    void went_back(std::uint64_t to);
 
   private:
     pc::Rect render(const pc::Machine& m);

@@ -1,4 +1,4 @@
-// Writing the session's input as a script.
+// Writing the run's inputs as a script.
 #include "host/script/recorder.h"
 
 #include "host/base/duration.h"
@@ -8,9 +8,13 @@
 namespace host {
 
 Recorder::Recorder(const std::string& path, std::uint32_t start_seconds)
-    : out_(path, "recorded script") {
-    out_.write("# Input recorded in the window; replays the same game.\n");
-    line("time " + format_time_of_day(start_seconds));
+    : out_(path, "recorded script"), start_seconds_(start_seconds) {
+    start();
+}
+
+void Recorder::start() {
+    out_.write("# Input recorded; replays the same game.\n");
+    line("time " + format_time_of_day(start_seconds_));
 }
 
 void Recorder::line(const std::string& text) {
@@ -31,18 +35,37 @@ std::string Recorder::at(std::uint64_t now) {
     return "wait " + std::to_string(ms) + "ms\n";
 }
 
-void Recorder::key(pc::Scan s, bool down, std::uint64_t now) {
-    auto name = key_name(s);
-    if (name.empty()) return;  // the window sends only keys scripts can name
-    line(at(now) + (down ? "down " : "up ") + std::string(name));
+void Recorder::input(const Input& in) {
+    switch (in.kind) {
+        case Input::Kind::KeyDown:
+        case Input::Kind::KeyUp: {
+            const auto name = key_name(static_cast<pc::Scan>(in.a));
+            if (name.empty()) return;  // the hosts send only keys scripts can name
+            line(at(in.time) + (in.kind == Input::Kind::KeyDown ? "down " : "up ") +
+                 std::string(name));
+            return;
+        }
+        case Input::Kind::Stick:
+            line(at(in.time) + "stick " + std::to_string(in.a) + ' ' + std::to_string(in.b));
+            return;
+        case Input::Kind::Button:
+            line(at(in.time) + "button " + (in.a ? "down" : "up"));
+            return;
+    }
 }
 
-void Recorder::stick(int x, int y, std::uint64_t now) {
-    line(at(now) + "stick " + std::to_string(x) + ' ' + std::to_string(y));
+void Recorder::rewrite(std::span<const Input> inputs) {
+    out_.truncate();
+    script_time_ = 0;
+    start();
+    for (const Input& in : inputs) input(in);
 }
 
-void Recorder::button(bool down, std::uint64_t now) {
-    line(at(now) + "button " + (down ? "down" : "up"));
+void Recorder::end_at(std::uint64_t now) {
+    const std::string wait = at(now);
+    if (wait.empty()) return;
+    out_.write(wait);
+    out_.flush();
 }
 
 void Recorder::finish() {

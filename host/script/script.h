@@ -29,6 +29,10 @@ enum class Op : std::uint8_t {
     Button,
     Monkey,
     WaitExit,
+    Rewind,
+    Mark,
+    Back,
+    TakeOver,
 };
 
 // An argument of a command: how it is written and where the parser puts it.
@@ -59,7 +63,7 @@ struct CommandInfo {
 
 // One row per Op, in the order of Op.
 // clang-format off
-inline constexpr std::array<CommandInfo, 14> kCommands{{
+inline constexpr std::array<CommandInfo, 18> kCommands{{
     // op, name, arguments, passes time, check, help
     {Op::Time, "time", {Arg::TimeOfDay}, false, false,
      "time of day at start (only before anything that passes time)"},
@@ -89,6 +93,14 @@ inline constexpr std::array<CommandInfo, 14> kCommands{{
      "random presses of KEYS (A,B,...) for DURATION from SEED"},
     {Op::WaitExit, "waitexit", {Arg::Timeout}, true, true,
      "until the program ends by itself"},
+    {Op::Rewind, "rewind", {Arg::Duration}, true, false,
+     "time runs back DURATION of play (not past power-on), as the rewind key does"},
+    {Op::Mark, "mark", {}, false, false,
+     "marks the moment, for back"},
+    {Op::Back, "back", {}, true, false,
+     "back to the last mark (to power-on without one)"},
+    {Op::TakeOver, "takeover", {}, false, false,
+     "the watched run (--watch) is the player's from here"},
 }};
 // clang-format on
 

@@ -2,6 +2,7 @@
 #include "host/script/script_player.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "host/base/duration.h"
 #include "host/base/errors.h"
@@ -200,11 +201,11 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m, PictureTap& pictures) {
                 compare(c, pictures.native_now(m), golden_of_[next_]);
             return true;
         case Op::Stick:
-            m.joystick.x = static_cast<std::uint8_t>(c.x);
-            m.joystick.y = static_cast<std::uint8_t>(c.y);
+            give(m, stick_input(static_cast<std::uint8_t>(c.x), static_cast<std::uint8_t>(c.y),
+                                m.now()));
             return true;
         case Op::Button:
-            m.joystick.button1 = c.down;
+            give(m, button_input(c.down, m.now()));
             return true;
         case Op::Monkey:
             start_monkey(c);
@@ -215,8 +216,52 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m, PictureTap& pictures) {
             if (m.now() >= later(*started_, c.duration))
                 fail(c, "waitexit: the program did not end in time");
             return false;
+        case Op::Rewind:
+        case Op::Mark:
+        case Op::Back:
+        case Op::TakeOver:
+            travel_ = &c;
+            return true;
     }
     return true;
+}
+
+void ScriptPlayer::give(pc::Machine& m, const Input& in) {
+    if (control_)
+        control_->input(m, in);
+    else
+        apply_input(m, in);
+}
+
+void ScriptPlayer::travel(pc::Machine& m) {
+    const Command& c = *std::exchange(travel_, nullptr);
+    if (!control_) return;
+    switch (c.op) {
+        case Op::Rewind:
+            control_->rewind(m, c.duration);
+            return;
+        case Op::Mark:
+            control_->mark(m);
+            return;
+        case Op::Back:
+            control_->back(m);
+            return;
+        case Op::TakeOver:
+            control_->take_over(m);
+            return;
+        default:
+            return;
+    }
+}
+
+void ScriptPlayer::went_back(std::uint64_t clocks) {
+    const auto back = [clocks](std::uint64_t& t) { t = t > clocks ? t - clocks : 0; };
+    back(due_);
+    if (started_) back(*started_);
+    for (auto& e : queue_) back(e.time);
+    if (monkey_) back(monkey_->next), back(monkey_->end);
+    if (typing_) back(typing_->time);
+    reader_ = ScreenReader{};  // a fresh machine: its screen is read anew
 }
 
 void ScriptPlayer::on_retrace(pc::Machine& m, PictureTap& pictures) {
@@ -227,15 +272,13 @@ void ScriptPlayer::on_retrace(pc::Machine& m, PictureTap& pictures) {
         std::size_t applied = 0;
         while (applied < queue_.size() && queue_[applied].time <= now) {
             const auto& e = queue_[applied++];
-            if (e.down)
-                m.keyboard.press(e.scan, now);
-            else
-                m.keyboard.release(e.scan, now);
+            give(m, key_input(e.scan, e.down, now));
         }
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
         if (next_ == script_.commands.size() || due_ > now) return;
         if (!run(script_.commands[next_], m, pictures)) return;
         ++next_;
+        if (travel_) travel(m);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "host/outputs/picture_sink.h"
 #include "host/script/screen_text.h"
 #include "host/script/script.h"
+#include "host/script/timeline.h"
 #include "pc/picture.h"
 
 namespace pc {
@@ -21,6 +22,18 @@ namespace host {
 // The pictures `script` writes (shot; compare: the golden with `update_golden`, else the picture
 // shown when it fails), each file once.
 std::vector<RunFile> script_files_written(const Script& script, bool update_golden);
+
+// What a script's commands do beyond the machine: its inputs kept in the run's timeline, and its
+// moves in time. The moves may throw (a rewind starts the run again from power-on).
+class ScriptControl {
+  public:
+    virtual ~ScriptControl() = default;
+    virtual void input(pc::Machine& m, const Input& in) = 0;
+    virtual void rewind(pc::Machine& m, std::uint64_t clocks) = 0;
+    virtual void mark(pc::Machine& m) = 0;
+    virtual void back(pc::Machine& m) = 0;
+    virtual void take_over(pc::Machine& m) = 0;
+};
 
 class ScriptPlayer {
   public:
@@ -45,6 +58,12 @@ class ScriptPlayer {
     std::vector<RunFile> files_written() const {
         return script_files_written(script_, update_golden_);
     }
+    // Where inputs go and moves in time are carried out; without one, inputs go to the machine
+    // and the moves do nothing.
+    void set_control(ScriptControl* control) { control_ = control; }
+    // The run went back `clocks` in time onto a fresh machine: the script goes on from there, all
+    // of its times as much earlier.
+    void went_back(std::uint64_t clocks);
 
   private:
     struct KeyEvent {
@@ -72,6 +91,8 @@ class ScriptPlayer {
     void queue_monkey(std::uint64_t now);  // the monkey's events due by `now`
     // False: the command waits for a later retrace.
     bool run(const Command& c, pc::Machine& m, PictureTap& pictures);
+    void give(pc::Machine& m, const Input& in);
+    void travel(pc::Machine& m);  // the move in time travel_ asks for
     const std::vector<std::string>& screen_rows(const pc::Machine& m);
     [[noreturn]] void fail(const Command& c, const std::string& what) const;
     void compare(const Command& c, const pc::Picture& actual, std::size_t golden) const;
@@ -87,6 +108,8 @@ class ScriptPlayer {
     std::optional<Monkey> monkey_;          // the monkey playing, if one is
     std::optional<Typing> typing_;          // the text being typed, if one is
     ScreenReader reader_;                   // the screen text, read again where it changed
+    ScriptControl* control_ = nullptr;
+    const Command* travel_ = nullptr;  // a move in time to make once its command has run
 };
 
 }  // namespace host

@@ -113,6 +113,9 @@ void take(Options& o, const OptionInfo& option, std::string_view v) {
         case OptionId::Record:
             o.record = file_name(name, v);
             break;
+        case OptionId::Watch:
+            o.watch = file_name(name, v);
+            break;
         case OptionId::WindowShot:
             o.window_shot = file_name(name, v);
             break;

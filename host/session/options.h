@@ -23,6 +23,7 @@ struct Options {
     std::string wav;
     std::string sound_log;
     std::string record;
+    std::string watch;
     std::string window_shot;
     std::optional<std::uint32_t> time;      // seconds since midnight
     std::optional<std::uint64_t> max_time;  // clocks
@@ -53,6 +54,7 @@ enum class OptionId : std::uint8_t {
     Fullscreen,
     Volume,
     Record,
+    Watch,
     WindowShot,
     Version,
     Describe,
@@ -68,7 +70,7 @@ struct OptionInfo {
 };
 
 // In the order --help lists them.
-inline constexpr std::array<OptionInfo, 18> kOptions{{
+inline constexpr std::array<OptionInfo, 19> kOptions{{
     // id, name, value, host, meaning
     {OptionId::Headless, "--headless", "", OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
@@ -94,8 +96,12 @@ inline constexpr std::array<OptionInfo, 18> kOptions{{
      "pixels per scan line, 1-16 (default 3; at most what fits the screen)"},
     {OptionId::Fullscreen, "--fullscreen", "", OptionHost::Window, "start full screen"},
     {OptionId::Volume, "--volume", "N", OptionHost::Window, "sound volume 0-100 (default 70)"},
-    {OptionId::Record, "--record", "FILE", OptionHost::Window,
-     "write the keys and joystick played as a script"},
+    {OptionId::Record, "--record", "FILE", OptionHost::Any,
+     "write the keys and joystick played (a script's too) as a script; after a rewind it holds "
+     "only the run played on"},
+    {OptionId::Watch, "--watch", "FILE", OptionHost::Any,
+     "watch the recorded run FILE (pause, speed, seek, take over: the watch keys); headless, "
+     "at full speed"},
     {OptionId::WindowShot, "--window-shot", "FILE", OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
     {OptionId::Version, "--version", "", OptionHost::Any, "print the program's name and version"},

@@ -25,6 +25,11 @@ void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now)
     }
 }
 
+void SoundLog::restart() {
+    out_.truncate();
+    flushed_ = 0;
+}
+
 void SoundLog::finish(std::uint64_t) {
     out_.close();
 }

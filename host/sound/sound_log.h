@@ -19,6 +19,7 @@ class SoundLog final : public SpeakerSink {
     // Lines reach the file at least once a second of virtual time, however the run ends.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
+    void restart() override;
 
   private:
     OutputFile out_;

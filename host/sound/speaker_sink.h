@@ -21,6 +21,12 @@ class SpeakerSink {
     virtual void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) = 0;
     // The run is over at virtual time `now`.
     virtual void finish(std::uint64_t now) = 0;
+    // A live sink (the audio device) plays as the run goes and hears nothing of a replay; the
+    // others keep the whole run's sound.
+    virtual bool live() const { return false; }
+    // The run starts again from power-on to reach an earlier moment: a sink of the whole run's
+    // sound starts over, and is handed the replayed sound again.
+    virtual void restart() {}
 };
 
 // Drains the machine's speaker at each retrace and hands the events to every sink.
@@ -29,12 +35,24 @@ class SpeakerTap {
     void add(SpeakerSink& s) { sinks_.push_back(&s); }
     bool empty() const { return sinks_.empty(); }
     // Every sink gets the events even when another fails; then the first failure is thrown.
-    void pump(pc::Machine& m);
+    // While `replaying`, the live sinks get nothing.
+    void pump(pc::Machine& m, bool replaying = false);
+    // The run starts again from power-on (a rewind), asked at virtual time `now` of the machine
+    // left. Live sinks go on after the replay as if time had run on from `now`: their time never
+    // goes back, so the audio device's queue stays in order.
+    void restart(std::uint64_t now);
+    // What to add to the machine's time for the live sinks' time.
+    std::uint64_t live_offset() const { return offset_; }
     // Finishes every sink; returns the failures (RunEnd) instead of stopping at the first.
     std::vector<RunEnd> finish(pc::Machine& m);
 
   private:
     std::vector<SpeakerSink*> sinks_;
+    std::uint64_t offset_ = 0;
+    std::uint64_t left_at_ = 0;  // live time when a restart was asked
+    bool rejoin_ = false;        // the live sinks are handed the sound again at the next pump
+    double live_frequency_ = 0;  // what the live sinks were last told the speaker sounds
+    std::vector<pc::SpeakerEvent> shifted_;
 };
 
 }  // namespace host

@@ -96,6 +96,16 @@ WavEncoder::WavEncoder(const std::string& path)
     });
 }
 
+void WavEncoder::restart() {
+    wave_ = SquareWave(kWavRate, kWavAmplitude);
+    written_ = zeros_ = in_header_ = 0;
+    sound_since_header_ = false;
+    samples_.clear();
+    out_.truncate();
+    out_.write(wav_header(0, kWavRate));
+    out_.flush();
+}
+
 void WavEncoder::update_header() {
     if (zeros_ > 0) {  // the silence so far goes on file too: its last sample, written, ends it
         --zeros_;
@@ -195,6 +205,12 @@ void WavWriter::finish(std::uint64_t now) {
     stop();
 }
 
+void WavWriter::restart() {
+    pending_.restart = true;
+    hand_over(false);
+    handed_to_ = pending_.until = 0;
+}
+
 void WavWriter::stop() {
     if (stopped_) return;
     stopped_ = true;
@@ -220,6 +236,7 @@ void WavWriter::hand_over(bool last) {
         encode(pending_);
         pending_.events.clear();
         pending_.calls.clear();
+        pending_.restart = false;
         return;
     }
     {
@@ -240,6 +257,7 @@ void WavWriter::encode(const Batch& b) {
         from = c.events_end;
     }
     if (b.last) encoder_.finish(b.until);
+    if (b.restart) encoder_.restart();
 }
 
 void WavWriter::work() {

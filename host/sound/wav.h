@@ -43,6 +43,8 @@ class WavEncoder {
     explicit WavEncoder(const std::string& path);
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now);
     void finish(std::uint64_t now);
+    // The file empty again, for the sound from power-on.
+    void restart();
 
   private:
     void write(const std::vector<SampleRun>& runs);
@@ -77,6 +79,7 @@ class WavWriter final : public SpeakerSink {
     // A failure of the writing (RunEnd, status 2) is thrown at the next call after it.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
+    void restart() override;
 
   private:
     // The game's calls of play since the last hand-over, replayed as they came: the wave is
@@ -90,6 +93,7 @@ class WavWriter final : public SpeakerSink {
         std::vector<Call> calls;
         std::uint64_t until = 0;  // virtual time the events are complete to
         bool last = false;        // the run is over at `until`
+        bool restart = false;     // then the file starts over
     };
     void hand_over(bool last);
     void encode(const Batch& b);

@@ -30,6 +30,7 @@ class AudioOut final : public SpeakerSink {
     // one device buffer after this call, and `on_start` is told the virtual time of it.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
+    bool live() const override { return true; }
     // The host waits for input next. Closes the device once the wave has been silent for a while.
     // Closing waits for SDL to drain two buffers (20-30 ms), so the host calls this only where
     // such a pause is not seen.

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "host/window/audio.h"
 #include "host/base/errors.h"
-#include "host/session/host_factory.h"
 #include "host/desktop/icon.h"
 #include "host/headless/interrupt.h"
 #include "host/live/keyboard_layout.h"
 #include "host/live/monitor_scaler.h"
-#include "host/outputs/png.h"
 #include "host/live/real_time_host.h"
+#include "host/outputs/png.h"
+#include "host/session/host_factory.h"
+#include "host/window/audio.h"
 #include "host/window/window_loader.h"
 #include "host/window/x11.h"
 #include "pc/machine.h"
@@ -179,7 +179,7 @@ void skip_unused_startup_work() {
 class WindowHost final : public RealTimeHost {
   public:
     WindowHost(const HostSetup& s, const WindowIcon& icon)
-        : RealTimeHost(s.session, s.info, s.recorder),
+        : RealTimeHost(s.session, s.info),
           info_(s.info),
           tap_(s.session.tap()),
           window_shot_(s.options.window_shot),

@@ -12,6 +12,7 @@
 
 #include "host/base/key_names.h"
 #include "host/live/keyboard_layout.h"
+#include "host/script/recorder.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ TEST(InputEdges, KeysGoDownAndUpAsOneKeyAndReachTheRecording) {
     pc::NullHost null_host;
     pc::Machine m({}, null_host);
     host::Recorder recorder(path.string(), 0);
-    host::InputEdges input(kAliases, &recorder);
+    host::Timeline timeline(&recorder);
+    host::InputEdges input(kAliases,
+                           [&](pc::Machine& on, const host::Input& in) { timeline.apply(on, in); });
     // Host key ids: any number the host gives a physical key.
     enum : int { kA = 4, kB = 5, kZ = 29, kRight = 79, kIns = 73 };
     using Step = std::function<void()>;
@@ -78,7 +81,7 @@ TEST(InputEdges, KeysGoDownAndUpAsOneKeyAndReachTheRecording) {
     text << in.rdbuf();
     std::filesystem::remove(path);
     EXPECT_EQ(text.str(),
-              "# Input recorded in the window; replays the same game.\ntime 00:00:00\n"
+              "# Input recorded; replays the same game.\ntime 00:00:00\n"
               "down A\nup A\ndown A\nup A\ndown Y\nup Y\ndown Ins\nup Ins\n"
               "down A\ndown B\nup A\nup B\nstick 10 200\nbutton down\n");
 }

@@ -20,7 +20,7 @@ using Time = host::RealClock::Time;
 class StillHost final : public host::RealTimeHost {
   public:
     StillHost(host::Session& session, const host::Description& info)
-        : RealTimeHost(session, info, nullptr) {}
+        : RealTimeHost(session, info) {}
     int on_time = 0;
     int past = 0;
     const pc::Machine* machine = nullptr;

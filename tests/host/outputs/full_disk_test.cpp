@@ -77,8 +77,9 @@ TEST(FullDisk, OutputsEndWithWholeRecordsAndTheWavHeaderCountsThem) {
         {"recording", 5'000,
          [&](const std::string& p) { recorder = std::make_unique<host::Recorder>(p, 0); },
          [&](int i) {
-             recorder->key(i % 3 == 0 ? pc::Scan::Right : pc::Scan::Ins, i % 2 == 0,
-                           pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + i * 7));
+             recorder->input(
+                 host::key_input(i % 3 == 0 ? pc::Scan::Right : pc::Scan::Ins, i % 2 == 0,
+                                 pc::kClocksPerFrame * static_cast<std::uint64_t>(1 + i * 7)));
          },
          [&] { recorder->finish(); }, [&] { recorder.reset(); }},
         {"sound log", 5'000,

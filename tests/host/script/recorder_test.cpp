@@ -25,14 +25,14 @@ TEST(Recorder, ReplayAppliesEveryEventAtItsRetrace) {
         for (auto f : frames) {
             const auto t = first + f * pc::kClocksPerFrame;
             times.push_back(t);
-            r.key(pc::Scan::A, down, t);
+            r.input(host::key_input(pc::Scan::A, down, t));
             down = !down;
         }
         // Each input is on file as it happens, before the recording is finished.
         std::ifstream now(path);
         const std::string so_far{std::istreambuf_iterator<char>(now), {}};
         EXPECT_TRUE(so_far.ends_with("\ndown A\n")) << so_far;
-        r.stick(10, 200, first + 36'002 * pc::kClocksPerFrame);
+        r.input(host::stick_input(10, 200, first + 36'002 * pc::kClocksPerFrame));
         times.push_back(first + 36'002 * pc::kClocksPerFrame);
         r.finish();
     }

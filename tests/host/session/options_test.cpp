@@ -57,7 +57,7 @@ TEST(Options, BadOptionsSayWhatWasExpected) {
         {{"--max-time", "15460151924865s"},
          "--max-time: '15460151924865s' is longer than the clock can count"},
         {{"--version=2"}, "--version takes no value"},
-        {{"--headless", "--record", "r.txt"}, "--record needs the window, not --headless"},
+        {{"--headless", "--volume", "5"}, "--volume needs the window, not --headless"},
         {{"--scale", "2", "--headless", "--window-shot", "w.png", "--fullscreen"},
          "--scale, --window-shot and --fullscreen need the window, not --headless"},
         // An empty file name is no file.

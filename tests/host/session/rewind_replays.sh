@@ -1,0 +1,86 @@
+#!/bin/sh
+# A run with moves back in time is the run of the inputs it kept: its recording replays to the
+# same end picture and sound log; keys while a run is watched change nothing; a take-over's
+# recording starts with the watched inputs and replays to its end; bad moves do something clear.
+# Usage: rewind_replays.sh GAME SCRIPT KEYS (KEYS for the monkey after a take-over).
+set -u
+game=$1 script=$2 keys=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+run() {
+    "$game" --headless "$@" 2>err.txt || fail "$game $* ended with $?: $(cat err.txt)"
+}
+same() {
+    cmp -s "$1" "$2" || fail "$3: $1 and $2 differ"
+}
+
+# The session with a mark, rewinds and a way back, and its recording replayed.
+run --script "$script" --record rec.txt --sound-log a.log
+same mark.png back.png "back to the mark"
+{
+    cat rec.txt
+    echo "shot replay.png"
+} >replay.txt
+run --script replay.txt --sound-log b.log
+same end.png replay.png "the recording's end picture"
+same a.log b.log "the recording's sound log"
+
+# Watched, to its end, with keys played all along: the same end.
+ms=$(awk '$1 == "wait" { sub("ms", "", $2); t += $2 } END { print t }' rec.txt)
+cat >keys.txt <<EOF
+monkey $keys,Space,Enter,Esc,Y,N 5s 1
+wait $((ms - 5000))ms
+shot watched.png
+EOF
+run --watch rec.txt --script keys.txt
+same end.png watched.png "keys while a run is watched"
+
+# Taken over halfway, played on with a rewind: its recording replays to the same end.
+cat >take.txt <<EOF
+wait $((ms / 2))ms
+takeover
+monkey $keys 4s 2
+rewind 1500ms
+monkey $keys 3s 3
+shot taken.png
+EOF
+run --watch rec.txt --script take.txt --record rec2.txt
+{
+    cat rec2.txt
+    echo "shot taken2.png"
+} >replay2.txt
+run --script replay2.txt
+same taken.png taken2.png "the taken-over run's recording"
+
+# Taken over at the watched run's last frame: a live game from there.
+printf 'wait %dms\ntakeover\nwait 1s\n' "$ms" >last.txt
+run --watch rec.txt --script last.txt
+
+# Rewinds at power-on and past it reach power-on, as does back without a mark.
+printf 'rewind 5s\nshot a.png\n' >start.txt
+run --script start.txt
+printf 'shot b.png\n' >first.txt
+run --script first.txt
+same a.png b.png "a rewind at power-on"
+printf 'wait 2s\nrewind 1000s\nshot c.png\n' >past.txt
+run --script past.txt
+same b.png c.png "a rewind past power-on"
+printf 'wait 2s\nback\nshot d.png\n' >nomark.txt
+run --script nomark.txt
+same b.png d.png "back without a mark"
+
+# A recording of one input is watched to its end; a recording too large is refused, naming it.
+printf 'wait 500ms\ndown Space\n' >one.txt
+run --watch one.txt
+head -c 10485760 /dev/zero | tr '\0' '#' >big.txt
+"$game" --headless --watch big.txt 2>err.txt
+status=$?
+[ "$status" = 2 ] || fail "a 10 MB recording: status $status, not 2"
+grep -q "big.txt" err.txt || fail "a 10 MB recording: the message names no file: $(cat err.txt)"
+echo "rewinds, watching and taking over replay exactly"
