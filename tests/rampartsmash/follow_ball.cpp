@@ -77,11 +77,9 @@ class Follower final : public pc::Host {
     }};
 
     void set(pc::Machine& m, pc::Scan s, bool down) {
-        if (down)
-            m.keyboard.press(s, m.now());
-        else
-            m.keyboard.release(s, m.now());
-        recorder_.key(s, down, m.now());
+        const auto in = host::key_input(s, down, m.now());
+        host::apply_input(m, in);
+        recorder_.input(in);
     }
     void hold(pc::Machine& m, pc::Scan s, bool down) {
         bool& held = s == pc::Scan::Ins ? ins_ : caps_;
