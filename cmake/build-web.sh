@@ -12,11 +12,12 @@ games=$(awk '!/^#/ && NF { print $1 }' games.txt)
 mkdir -p build
 log=build/web-build.log
 echo "building the native games (for the title pictures) and the pages, log in $log" >&2
+# The native build is ./play's: one build at a time there (its lock).
 {
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DARCADE_TESTS=OFF &&
-        cmake --build build -j "$jobs" --target $games &&
-        emcmake cmake -S . -B build/web-build -DCMAKE_BUILD_TYPE=Release &&
-        cmake --build build/web-build -j "$jobs" --target $games
+    { flock 9 && cmake --preset release && cmake --build --preset release -j "$jobs" --target $games; } \
+        9>build/build.lock &&
+        emcmake cmake --preset web &&
+        cmake --build --preset web -j "$jobs" --target $games
 } >"$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
 rm -rf build/web
 node host/browser/web/build-site.js build/web build/web-build/bin build/bin

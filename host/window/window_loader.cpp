@@ -11,6 +11,10 @@
 #include "host/base/errors.h"
 #include "host/live/real_time_host.h"
 
+#ifndef ARCADE_MODULE_FROM_PROGRAMS  // set by host/window/CMakeLists.txt from the install layout
+#define ARCADE_MODULE_FROM_PROGRAMS "../lib/arcade"
+#endif
+
 namespace host {
 
 namespace {
@@ -22,7 +26,9 @@ std::vector<std::string> module_places() {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         places.push_back((program.parent_path() / kWindowModuleFile).string());
-        places.push_back((program.parent_path() / "../lib/arcade" / kWindowModuleFile).string());
+        // Installed, the module's folder relative to the programs' (cmake/install_layout.cmake).
+        places.push_back(
+            (program.parent_path() / ARCADE_MODULE_FROM_PROGRAMS / kWindowModuleFile).string());
     }
     places.emplace_back(kWindowModuleFile);
     return places;

@@ -17,8 +17,9 @@ struct WindowModule {
 // The window icon's size in pixels.
 inline constexpr int kWindowIconSize = 64;
 
-// The module's file name; it is looked for beside the program, then in ../lib/arcade from there
-// (an installed program), then by the system's library search.
+// The module's file name; it is looked for beside the program, then in the installed module
+// folder relative to the program's (../lib/arcade for programs in games/), then by the system's
+// library search.
 inline constexpr const char* kWindowModuleFile = "libarcade_window.so";
 
 }  // namespace host

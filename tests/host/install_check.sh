@@ -1,12 +1,13 @@
 #!/bin/sh
 # Installs the build ($1) into a scratch folder as `cmake --install` does and checks what a desktop
-# needs of each game ($3...): the program, a valid desktop entry, icons of every size, a manual page
-# that renders without warnings, the README and the licence; with $2 = window, the window host's
-# module where the programs look for it.
+# needs of each game ($4...): the program in games/, a valid desktop entry, icons of every size, a
+# manual page that renders without warnings, the README, the copyright file and the changelog;
+# with $2 = window, the window host's module in the folder $3 (under the prefix).
 set -u
 build=$1
 window=$2
-shift 2
+module_dir=$3
+shift 3
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "cmake --install failed"; exit 1; }
@@ -16,7 +17,7 @@ side() {  # side FILE OFFSET: a 4-byte big-endian number of a PNG header
     od -An -tu1 -j "$2" -N4 "$1" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 }'
 }
 for game in "$@"; do
-    [ -x "$prefix/bin/$game" ] || fail "no program $game"
+    [ -x "$prefix/games/$game" ] || fail "no program games/$game"
     entry="$prefix/share/applications/$game.desktop"
     if [ ! -f "$entry" ]; then
         fail "no desktop entry $game.desktop"
@@ -41,10 +42,10 @@ for game in "$@"; do
         man -l "$page" 2>/dev/null | grep -q -- "--headless" || fail "$game.6 lists no options"
     fi
 done
-if [ "$window" = window ] && [ ! -f "$prefix/lib/arcade/libarcade_window.so" ]; then
-    fail "no window module in lib/arcade"
+if [ "$window" = window ] && [ ! -f "$prefix/$module_dir/libarcade_window.so" ]; then
+    fail "no window module in $module_dir"
 fi
-for doc in README.md LICENSE; do
+for doc in README.md copyright changelog.gz; do
     [ -f "$prefix/share/doc/arcade/$doc" ] || fail "no $doc in share/doc/arcade"
 done
 exit $status
