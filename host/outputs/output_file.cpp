@@ -110,8 +110,9 @@ int OutputFile::write_buffer() {
 }
 
 void OutputFile::cut_back(std::uint64_t length) {
-    // Also lengthens the file over a hole skipped just before: silence, on file.
-    (void)::ftruncate(fd_, static_cast<off_t>(length));
+    // Also lengthens the file over a hole skipped just before: silence, on file. A cut that fails
+    // shows in the size read back below.
+    [[maybe_unused]] const int cut = ::ftruncate(fd_, static_cast<off_t>(length));
     struct stat st {};
     kept_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size)
                                                           : length;
