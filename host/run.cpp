@@ -18,6 +18,7 @@
 #include "host/outputs/output_file.h"
 #include "host/script/recorder.h"
 #include "host/script/script_player.h"
+#include "host/script/share_link.h"
 #include "host/session/host_factory.h"
 #include "host/session/options.h"
 #include "host/session/session.h"
@@ -97,6 +98,13 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
             recorder->end_at(m->now());
             recorder->finish();
         });
+    if (o.share_link)
+        collect(failures, [&] {
+            const auto text =
+                recording_text(config.start_seconds, session.timeline().inputs(), m->now());
+            std::cout << share_link(info.name, text) << std::endl;
+            if (!std::cout) fail_usage("--share-link: the link cannot be written");
+        });
     if (o.stats) print_stats(*m, start);
     if (!failures.empty()) {
         // An output that could not be written fails a run that would have succeeded; a run that
@@ -122,14 +130,20 @@ int run_options(const Options& o, const Description& info, const Program& progra
     const HostFactory& host = chosen_host(o);
     std::optional<ScriptPlayer> player;
     std::optional<std::uint32_t> script_start;
+    // A script or a watched run from a share link's text is no file of the run's.
+    std::vector<RunFile> files;
     if (!o.script.empty()) {
-        auto script = load_script(o.script);
+        const auto source = read_script_source(o.script, info.name);
+        if (!source.link) files.push_back({o.script, "--script"});
+        auto script = parse_script(source.text, source.file);
         script_start = script.start_time;
         player.emplace(std::move(script), o.update_golden);
     }
     std::optional<WatchedRun> watched;
     if (!o.watch.empty()) {
-        const auto recording = load_script(o.watch);
+        const auto source = read_script_source(o.watch, info.name);
+        if (!source.link) files.push_back({o.watch, "--watch"});
+        const auto recording = parse_script(source.text, source.file);
         watched = watched_run(recording);
         if (recording.start_time) script_start = recording.start_time;
     }
@@ -137,9 +151,6 @@ int run_options(const Options& o, const Description& info, const Program& progra
     const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
 
     // Every output is checked before anything is written, none may be another or the script.
-    std::vector<RunFile> files;
-    if (!o.script.empty()) files.push_back({o.script, "--script"});
-    if (!o.watch.empty()) files.push_back({o.watch, "--watch"});
     for (const auto& [path, role] : {std::pair{&o.wav, "--wav"},
                                      {&o.sound_log, "--sound-log"},
                                      {&o.record, "--record"},

@@ -70,7 +70,7 @@ BrowserHost* g_current = nullptr;  // the page's calls reach the one running hos
 
 class BrowserHost final : public RealTimeHost {
   public:
-    BrowserHost(const HostSetup& s) : RealTimeHost(s.session, s.info) {
+    BrowserHost(const HostSetup& s) : RealTimeHost(s.session, s.info), recorder_(s.recorder) {
         if (const int rate = page_sample_rate(); rate > 0) {
             sound_.emplace(rate);
             s.session.tap().add(*sound_);
@@ -106,6 +106,10 @@ class BrowserHost final : public RealTimeHost {
         if (machine_)
             for (const auto& row : reader_.rows(*machine_)) text_ += row + '\n';
         return text_.c_str();
+    }
+    // The recording brought up to the retrace the game waits at, for a share link of this moment.
+    void recording_to_now() {
+        if (recorder_ && machine_) recorder_->end_at(machine_->now());
     }
     double virtual_ms() const {
         return machine_ ? pc::seconds_from_clocks(machine_->now()) * 1000 : 0;
@@ -186,6 +190,7 @@ class BrowserHost final : public RealTimeHost {
     }
 
     std::optional<PageSound> sound_;
+    Recorder* recorder_;
     pc::Machine* machine_ = nullptr;
     int view_width_ = 0, view_height_ = 0;
     int step_ = 1;  // dots of the picture a pixel of the canvas
@@ -224,6 +229,9 @@ EMSCRIPTEN_KEEPALIVE void arcade_view(int width, int height) {
 }
 EMSCRIPTEN_KEEPALIVE const char* arcade_screen_text() {
     return host::g_current ? host::g_current->screen_text() : "";
+}
+EMSCRIPTEN_KEEPALIVE void arcade_recording_to_now() {
+    if (host::g_current) host::g_current->recording_to_now();
 }
 EMSCRIPTEN_KEEPALIVE double arcade_virtual_ms() {
     return host::g_current ? host::g_current->virtual_ms() : 0;

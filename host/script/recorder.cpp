@@ -12,17 +12,11 @@ Recorder::Recorder(const std::string& path, std::uint32_t start_seconds)
     start();
 }
 
-void Recorder::start() {
-    out_.write("# Input recorded; replays the same game.\n");
-    line("time " + format_time_of_day(start_seconds_));
+std::string RecordingLines::time(std::uint32_t start_seconds) {
+    return "time " + format_time_of_day(start_seconds) + '\n';
 }
 
-void Recorder::line(const std::string& text) {
-    out_.write(text + '\n');  // an input and the wait before it: one write, whole on file or not
-    out_.flush();
-}
-
-std::string Recorder::at(std::uint64_t now) {
+std::string RecordingLines::wait_to(std::uint64_t now) {
     if (now <= script_time_) return {};
     // The longest whole-millisecond wait that does not pass `now`: the replay's event then falls
     // less than a millisecond before this retrace, so it is applied at this same retrace.
@@ -35,37 +29,56 @@ std::string Recorder::at(std::uint64_t now) {
     return "wait " + std::to_string(ms) + "ms\n";
 }
 
-void Recorder::input(const Input& in) {
+std::string RecordingLines::input(const Input& in) {
     switch (in.kind) {
         case Input::Kind::KeyDown:
         case Input::Kind::KeyUp: {
             const auto name = key_name(static_cast<pc::Scan>(in.a));
-            if (name.empty()) return;  // the hosts send only keys scripts can name
-            line(at(in.time) + (in.kind == Input::Kind::KeyDown ? "down " : "up ") +
-                 std::string(name));
-            return;
+            if (name.empty()) return {};  // the hosts send only keys scripts can name
+            return wait_to(in.time) + (in.kind == Input::Kind::KeyDown ? "down " : "up ") +
+                   std::string(name) + '\n';
         }
         case Input::Kind::Stick:
-            line(at(in.time) + "stick " + std::to_string(in.a) + ' ' + std::to_string(in.b));
-            return;
+            return wait_to(in.time) + "stick " + std::to_string(in.a) + ' ' + std::to_string(in.b) +
+                   '\n';
         case Input::Kind::Button:
-            line(at(in.time) + "button " + (in.a ? "down" : "up"));
-            return;
+            return wait_to(in.time) + "button " + (in.a ? "down" : "up") + '\n';
     }
+    return {};
+}
+
+std::string recording_text(std::uint32_t start_seconds, std::span<const Input> inputs,
+                           std::uint64_t end) {
+    RecordingLines lines;
+    std::string text = RecordingLines::time(start_seconds);
+    for (const Input& in : inputs) text += lines.input(in);
+    return text + lines.wait_to(end);
+}
+
+void Recorder::start() {
+    out_.write("# Input recorded; replays the same game.\n");
+    line(RecordingLines::time(start_seconds_));
+}
+
+void Recorder::line(const std::string& text) {
+    if (text.empty()) return;
+    out_.write(text);  // an input and the wait before it: one write, whole on file or not
+    out_.flush();
+}
+
+void Recorder::input(const Input& in) {
+    line(lines_.input(in));
 }
 
 void Recorder::rewrite(std::span<const Input> inputs) {
     out_.truncate();
-    script_time_ = 0;
+    lines_.restart();
     start();
     for (const Input& in : inputs) input(in);
 }
 
 void Recorder::end_at(std::uint64_t now) {
-    const std::string wait = at(now);
-    if (wait.empty()) return;
-    out_.write(wait);
-    out_.flush();
+    line(lines_.wait_to(now));
 }
 
 void Recorder::finish() {

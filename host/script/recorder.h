@@ -10,6 +10,25 @@
 
 namespace host {
 
+// The lines of a recording, input by input: each with the wait that brings a replay to its retrace.
+class RecordingLines {
+  public:
+    static std::string time(std::uint32_t start_seconds);
+    // The input's line and the wait before it; nothing for a key scripts cannot name.
+    std::string input(const Input& in);
+    // The wait that brings a replay to `now` (a line, or nothing).
+    std::string wait_to(std::uint64_t now);
+    void restart() { script_time_ = 0; }
+
+  private:
+    std::uint64_t script_time_ = 0;  // the time a replay of the lines so far has reached
+};
+
+// The script --record writes for `inputs` from `start_seconds` to `end`, without its comment: a
+// share link's recording.
+std::string recording_text(std::uint32_t start_seconds, std::span<const Input> inputs,
+                           std::uint64_t end);
+
 class Recorder {
   public:
     // Throws RunEnd (status 2) when `path` cannot be written.
@@ -25,13 +44,11 @@ class Recorder {
 
   private:
     void start();
-    // The wait that brings a replay to `now` (a line, or nothing).
-    std::string at(std::uint64_t now);
     void line(const std::string& text);
 
     OutputFile out_;
     std::uint32_t start_seconds_;
-    std::uint64_t script_time_ = 0;  // the time a replay of the lines so far has reached
+    RecordingLines lines_;
 };
 
 }  // namespace host

@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 
 #include "host/base/duration.h"
 #include "host/base/errors.h"
 #include "host/base/key_names.h"
 #include "host/outputs/output_file.h"
+#include "host/script/share_link.h"
 #include "pc/clock.h"
 
 namespace host {
@@ -292,8 +294,26 @@ Parsed<Script> try_parse_script(std::string_view text, const std::string& file) 
     return catch_usage([&] { return parse_script(text, file); });
 }
 
-Script load_script(const std::string& path) {
-    return parse_script(read_file(path, "script", kMaxScriptBytes), path);
+ScriptSource read_script_source(const std::string& source, std::string_view game) {
+    std::error_code ec;
+    const bool file = std::filesystem::exists(source, ec);
+    ScriptSource s{file ? read_file(source, "script", kMaxScriptBytes) : source, source,
+                   !file && is_share_link(source)};
+    if (!file && !s.link) s.text = read_file(source, "script", kMaxScriptBytes);  // says why not
+    auto word = std::string_view(s.text);
+    word.remove_prefix(std::min(word.size(), word.find_first_not_of(" \t\r\n")));
+    word = word.substr(0, word.find_last_not_of(" \t\r\n") + 1);
+    if (!is_share_link(word)) return s;
+    auto decoded = decode_share_link(word, game, kMaxScriptBytes);
+    if (!decoded.value) fail_usage((s.link ? "the share link" : source) + ": " + decoded.error);
+    if (s.link) s.file = "the share link";
+    s.text = std::move(*decoded.value);
+    return s;
+}
+
+Script load_script(const std::string& source, std::string_view game) {
+    auto s = read_script_source(source, game);
+    return parse_script(s.text, s.file);
 }
 
 }  // namespace host

@@ -138,7 +138,17 @@ inline constexpr std::size_t kMaxScriptBytes = 8 * 1024 * 1024;
 Script parse_script(std::string_view text, const std::string& file);
 // The same without throwing: the script, or the message naming file, line and what was expected.
 Parsed<Script> try_parse_script(std::string_view text, const std::string& file);
-Script load_script(const std::string& path);
+
+// What --script and --watch read: the text of a script file, or the script a share link carries
+// (the link's text as the argument, or the one word of a file), checked to be `game`'s. `file`
+// names it in messages: the path, or "the share link". Throws RunEnd (status 2) with the reason.
+struct ScriptSource {
+    std::string text;
+    std::string file;
+    bool link = false;  // came from a link typed as the argument, not from a file
+};
+ScriptSource read_script_source(const std::string& source, std::string_view game);
+Script load_script(const std::string& source, std::string_view game);
 
 // The commands with their arguments, for --help.
 std::string script_help();

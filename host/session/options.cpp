@@ -157,6 +157,9 @@ void take(Options& o, const OptionInfo& option, std::string_view v) {
         case OptionId::Volume:
             o.volume = int_in(name, v, 0, 100);
             break;
+        case OptionId::ShareLink:
+            o.share_link = true;
+            break;
         case OptionId::Version:
             o.version = true;
             break;

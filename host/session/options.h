@@ -25,6 +25,7 @@ struct Options {
     std::string record;
     std::string watch;
     std::string window_shot;
+    bool share_link = false;                // print the run's share link at its end
     std::optional<std::uint32_t> time;      // seconds since midnight
     std::optional<std::uint64_t> max_time;  // clocks
     bool update_golden = false;
@@ -56,6 +57,7 @@ enum class OptionId : std::uint8_t {
     Record,
     Watch,
     WindowShot,
+    ShareLink,
     Version,
     Describe,
     Help,
@@ -75,7 +77,7 @@ inline constexpr std::array<OptionInfo, 19> kOptions{{
     {OptionId::Headless, "--headless", "", OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
     {OptionId::Script, "--script", "FILE", OptionHost::Any,
-     "play the input script FILE (in either host)"},
+     "play the input script FILE, or the run of a share link (its text, or a file holding it)"},
     {OptionId::Wav, "--wav", "FILE", OptionHost::Any, "write all sound as a 48 kHz mono WAV file"},
     {OptionId::SoundLog, "--sound-log", "FILE", OptionHost::Any,
      "write every change of the speaker as a line \"time_ms frequency_hz\""},
@@ -104,6 +106,8 @@ inline constexpr std::array<OptionInfo, 19> kOptions{{
      "at full speed"},
     {OptionId::WindowShot, "--window-shot", "FILE", OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
+    {OptionId::ShareLink, "--share-link", "", OptionHost::Any,
+     "at the end, print the link of the page that replays the run as played (script and keys)"},
     {OptionId::Version, "--version", "", OptionHost::Any, "print the program's name and version"},
     {OptionId::Describe, "--describe", "", OptionHost::Any,
      "print the game's description (title, summary, keys, title script, touch buttons) as JSON"},

@@ -78,7 +78,8 @@ const waitForText = (page, text, timeout = kWait) =>
   page.waitForFunction((t) => Arcade.text().includes(t), text, {timeout});
 
 // The native headless game: `script` (text) run in a scratch folder, with `files` (name: bytes)
-// laid beside it; returns its status, the files in the folder after it and its standard error.
+// laid beside it; returns its status, the files in the folder after it and its standard output
+// and error.
 function runNative(game, script, args = [], files = {}) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-native-'));
   fs.writeFileSync(path.join(work, 'script.txt'), script);
@@ -88,7 +89,7 @@ function runNative(game, script, args = [], files = {}) {
   const after = {};
   for (const f of fs.readdirSync(work)) after[f] = fs.readFileSync(path.join(work, f));
   fs.rmSync(work, {recursive: true, force: true});
-  return {status: r.status, stderr: r.stderr, files: after};
+  return {status: r.status, stdout: r.stdout, stderr: r.stderr, files: after};
 }
 
 // Whether the picture in `png` (bytes) shows on the page's canvas as the native picture does on
@@ -143,4 +144,28 @@ function canvasDiffers(page, png) {
   }, [...png]);
 }
 
-module.exports = {kWait, serve, launch, open, waitForText, runNative, canvasDiffers, site};
+// Brings another tab to the front, which takes the focus from `page` (the driver otherwise lets
+// every tab keep it), and waits until the game's time stands still; returns the other tab.
+async function hide(context, page) {
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: false});
+  const other = await context.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => !Arcade.active(), null, {timeout: kWait});
+  return other;
+}
+
+// What ffprobe says of a video file: its streams and the end of its last packet, in seconds.
+function probe(file) {
+  const r = spawnSync('ffprobe', ['-v', 'error', '-show_entries',
+    'stream=codec_type,codec_name,width,height:packet=pts_time,duration_time', '-of', 'json', file],
+  {encoding: 'utf8', maxBuffer: 1 << 28});
+  if (r.status !== 0) throw new Error(`ffprobe: ${r.stderr}`);
+  const info = JSON.parse(r.stdout);
+  const end = Math.max(...info.packets.map((p) => Number(p.pts_time) + Number(p.duration_time || 0))
+      .filter((t) => Number.isFinite(t)));
+  return {streams: info.streams, end};
+}
+
+module.exports = {kWait, serve, launch, open, waitForText, runNative, canvasDiffers, hide, probe,
+  site};

@@ -1,13 +1,15 @@
 // The games' pages in headless Chromium, driven by real input events: the title on the canvas, a
 // script played in the page and natively to the same picture and sound, a script's compare and
 // shot pictures, keys on a US and a German layout, sound, time standing still while the page is
-// hidden, a refused script, and a saved recording replayed.
+// hidden, a refused script, a saved recording replayed, share links both ways, and the saved
+// picture and video.
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
 const {after, before, describe, test} = require('node:test');
 const h = require('./harness.js');
+const {ShareLink} = require('../../host/browser/web/share_link.js');
 
 const scripts = Object.fromEntries(['trog', 'boxhops', 'rampartsmash'].map(
     (g) => [`${g}-replay.txt`, fs.readFileSync(path.join(__dirname, 'scripts', `${g}.txt`), 'utf8')]));
@@ -174,12 +176,7 @@ describe('every game', () => {
   test('a hidden page stops the game\'s time and a shown one goes on', async () => {
     const page = await h.open(context, `${server.url}trog.html`);
     await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
-    // Another tab in front takes the focus (the driver otherwise lets every tab keep it).
-    const cdp = await context.newCDPSession(page);
-    await cdp.send('Emulation.setFocusEmulationEnabled', {enabled: false});
-    const other = await context.newPage();
-    await other.bringToFront();
-    await page.waitForFunction(() => !Arcade.active(), null, {timeout: h.kWait});
+    const other = await h.hide(context, page);
     const stopped = await page.evaluate(() => Arcade.virtualMs());
     // Half a second of the page's clock passes: the game's time must not move meanwhile.
     await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));
@@ -258,6 +255,105 @@ describe('every game', () => {
     // The replay reaches the same point of the game: the score of the hop.
     const replay = h.runNative('boxhops', `${recorded}wait 1s\nexpect "SCORE  100"\n`);
     assert.strictEqual(replay.status, 0, `${replay.stderr}\n${recorded}`);
+    await page.close();
+  });
+
+  test('a share link made in the page replays natively to the picture shown when it was made',
+       async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.click('#screen');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'SCORE  0 ');
+    await page.keyboard.press('z');
+    await h.waitForText(page, 'SCORE  100');
+    // The game's time stands still, at a retrace whose picture is on the canvas.
+    const other = await h.hide(context, page);
+    const link = await page.evaluate(() => Arcade.share());
+    assert.match(link, /\/boxhops\.html#run=1\.boxhops\.[A-Za-z0-9_-]+$/);
+    assert.strictEqual(await page.evaluate(() => location.href), link);
+    assert.match(await page.textContent('#share-note'), new RegExp(`\\(${link.length.toLocaleString('en')} characters\\)`));
+    // Natively, the link itself replays with status 0, and its script with a shot at its end shows
+    // the picture the page showed.
+    const run = await ShareLink.read(link, 'boxhops');
+    assert.strictEqual(h.runNative('boxhops', link).status, 0);
+    const nat = h.runNative('boxhops', `${run.script}shot end.png\n`);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                       'pixels of the shared moment that the native replay shows otherwise');
+    await other.close();
+    await page.close();
+  });
+
+  test('a native share link plays in the page with the same sound and end picture', async () => {
+    const nat = h.runNative('trog', scripts['trog-replay.txt'],
+                            ['--share-link', '--sound-log', 'sound.log']);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    const link = nat.stdout.trim();
+    const page = await h.open(context,
+                              `${server.url}trog.html?sound-log${link.slice(link.indexOf('#'))}`);
+    await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+    assert.match(await page.textContent('#ended-text'), /The game has ended\.$/);
+    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                       'pixels of the final picture that differ');
+    await page.close();
+  });
+
+  test('a share link changed, cut short, of another game or version is refused as natively',
+       async () => {
+    const link = await ShareLink.make('trog', 'time 12:00:00\nwait 3s\npress Space\nwait 1s\n');
+    const data = link.slice(link.lastIndexOf('.') + 1);
+    const flip = (i) => link.slice(0, i) + (link[i] === 'A' ? 'B' : 'A') + link.slice(i + 1);
+    for (const bad of [flip(link.length - 10), `trog.html#run=1.trog.${data.slice(0, 20)}`,
+      `trog.html#run=1.boxhops.${data}`, `trog.html#run=99.trog.${data}`]) {
+      const nat = h.runNative('trog', bad);
+      assert.strictEqual(nat.status, 2, bad);
+      const page = await h.open(context, `${server.url}${bad}`);
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
+      assert.match(await page.textContent('#ended-text'), /\(status 2\)\.$/);
+      // The same reason in the same words: "trog: script.txt: REASON" natively.
+      const reason = nat.stderr.trim().replace(/^trog: script\.txt: /, '');
+      assert.strictEqual(await page.textContent('#ended-errors'), `share link: ${reason}`);
+      await page.close();
+    }
+  });
+
+  test('Save picture and Save video offer the picture as shown and a video with its sound',
+       async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.click('#screen');
+    const [picture] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
+    assert.match(picture.suggestedFilename(), /^boxhops-1\.png$/);
+    const size = await page.evaluate(async (bytes) => {
+      const image = await createImageBitmap(new Blob([new Uint8Array(bytes)]));
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return [image.width, image.height, Math.round(box.width), Math.round(box.height)];
+    }, [...fs.readFileSync(await picture.path())]);
+    assert.deepStrictEqual(size.slice(0, 2), size.slice(2), 'the picture is not as shown');
+
+    const started = await page.evaluate(() => {
+      document.getElementById('save-video').click();
+      return performance.now();
+    });
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'SCORE  0 ');
+    await page.keyboard.press('z');  // a hop sounds
+    await page.waitForTimeout(1500);
+    const [video, took] = await Promise.all([page.waitForEvent('download'), page.evaluate((t) => {
+      document.getElementById('save-video').click();
+      return (performance.now() - t) / 1000;
+    }, started)]);
+    assert.strictEqual(video.suggestedFilename(), 'boxhops-video.webm');
+    const info = h.probe(await video.path());
+    assert.deepStrictEqual(info.streams.map((s) => s.codec_type).sort(), ['audio', 'video']);
+    assert.ok(Math.abs(info.end - took) <= took * 0.1, `video of ${info.end} s for ${took} s`);
     await page.close();
   });
 });

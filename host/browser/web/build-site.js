@@ -24,7 +24,7 @@ if (missing.length) {
 const html = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
                         .replace(/"/g, '&quot;');
 fs.mkdirSync(out, {recursive: true});
-for (const f of ['games.js', 'page.js', 'page.css']) fs.copyFileSync(path.join(here, f), path.join(out, f));
+for (const f of ['games.js', 'share_link.js', 'page.js', 'page.css']) fs.copyFileSync(path.join(here, f), path.join(out, f));
 
 const template = fs.readFileSync(path.join(here, 'game.html'), 'utf8');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'arcade-site-'));

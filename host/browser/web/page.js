@@ -1,5 +1,6 @@
 // The page side of the browser host: the canvas, Web Audio, keys, touch buttons and gamepad, the
-// page's clock and visibility, the script named in the address, recordings and the game's end.
+// page's clock and visibility, the script or shared run in the address, recordings, share links,
+// saved pictures and videos, and the game's end.
 'use strict';
 
 const Arcade = (() => {
@@ -152,6 +153,7 @@ const Arcade = (() => {
       gain = audio.createGain();
       analyser = audio.createAnalyser();
       gain.connect(analyser);
+      if (video) gain.connect(video.sound);
       analyser.connect(audio.destination);
       volume();
       next = 0;
@@ -179,8 +181,8 @@ const Arcade = (() => {
       resting = null;
       if (!audio) return;
       const left = restAt - performance.now();
-      if (left > 0) {
-        resting = setTimeout(look, left);
+      if (left > 0 || video) {  // a video being recorded keeps the context its sound goes to
+        resting = setTimeout(look, Math.max(left, kRestAfter * 1000));
         return;
       }
       audio.close();
@@ -456,8 +458,89 @@ const Arcade = (() => {
     link.remove();
   }
 
+  // The run so far as a link in the address (and the clipboard): the recording up to this moment,
+  // which replays to the picture shown now.
+  async function share() {
+    if (!ready || ended || !Module.FS.analyzePath('session.txt').exists) return;
+    Module._arcade_recording_to_now();
+    const text = Module.FS.readFile('session.txt', {encoding: 'utf8'});
+    const link = await ShareLink.make(game.name, text);
+    history.replaceState(null, '', link);
+    let copied = false;
+    try {
+      await navigator.clipboard.writeText(location.href);
+      copied = true;
+    } catch (e) {
+      // not allowed here: the address holds it
+    }
+    const note = $('share-note');
+    note.textContent = `The link (${location.href.length.toLocaleString('en')} characters) is in ` +
+        `the address${copied ? ' and copied' : ''}.`;
+    note.hidden = false;
+    return location.href;
+  }
+
+  function offer(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+  }
+
+  // The picture as shown: the canvas at its size on the screen, pixels sharp when Sharp is on.
+  let pictures = 0;
+  function savePicture() {
+    const box = canvas.getBoundingClientRect();
+    const ratio = window.devicePixelRatio || 1;
+    const out = document.createElement('canvas');
+    out.width = Math.round(box.width * ratio);
+    out.height = Math.round(box.height * ratio);
+    const c = out.getContext('2d', {alpha: false});
+    c.imageSmoothingEnabled = !$('sharp').checked;
+    c.drawImage(canvas, 0, 0, out.width, out.height);
+    out.toBlob((blob) => offer(blob, `${game.name}-${++pictures}.png`), 'image/png');
+  }
+
+  // A video of the canvas and the sound from the click until the next click or the game's end.
+  let video = null;  // {recorder, sound: the audio graph's stream destination}
+  function saveVideo() {
+    if (video) {
+      video.recorder.stop();
+      return;
+    }
+    if (!ready || ended || typeof MediaRecorder === 'undefined') return;
+    startSound();
+    const stream = canvas.captureStream(60);
+    let sound = null;
+    if (audio) {
+      sound = audio.createMediaStreamDestination();
+      gain.connect(sound);
+      sound.stream.getAudioTracks().forEach((t) => stream.addTrack(t));
+    }
+    const type = ['video/webm;codecs=vp9,opus', 'video/webm'].find(
+        (t) => MediaRecorder.isTypeSupported(t));
+    const recorder = new MediaRecorder(stream, {mimeType: type});
+    const pieces = [];
+    recorder.ondataavailable = (e) => {
+      if (e.data.size > 0) pieces.push(e.data);
+    };
+    recorder.onstop = () => {
+      stream.getTracks().forEach((t) => t.stop());
+      if (gain && sound) gain.disconnect(sound);
+      video = null;
+      $('save-video').textContent = 'Save video';
+      offer(new Blob(pieces, {type: 'video/webm'}), `${game.name}-video.webm`);
+    };
+    video = {recorder, sound};
+    recorder.start(1000);
+    $('save-video').textContent = 'Stop video';
+  }
+
   function end(status) {
     ended = true;
+    if (video) video.recorder.stop();
     $('ended-text').textContent = status === 0 ?
         'The game has ended.' :
         `The game has ended (status ${status}).`;
@@ -489,9 +572,20 @@ const Arcade = (() => {
 
   async function start() {
     const args = ['--record', 'session.txt'];
-    const script = params.get('script');
+    let script = params.get('script');
     let scriptText = null;
-    if (script !== null) {
+    if (location.hash.startsWith(ShareLink.kMark)) {
+      // A shared run: it plays from the link alone, nothing fetched.
+      const run = await ShareLink.read(location.hash, game.name);
+      if (run.error) {
+        errors.push(`share link: ${run.error}`);
+        end(2);
+        return;
+      }
+      script = 'shared-run.txt';
+      scriptText = run.script;
+      args.push('--script', script);
+    } else if (script !== null) {
       if (!plainName(script)) {
         errors.push(`script: '${script}' is not a file name of this folder`);
         end(2);
@@ -549,6 +643,9 @@ const Arcade = (() => {
       else $('player').requestFullscreen();
     });
     $('save').addEventListener('click', saveRecording);
+    $('share').addEventListener('click', share);
+    $('save-picture').addEventListener('click', savePicture);
+    $('save-video').addEventListener('click', saveVideo);
     $('gamepad').checked = rememberedGamepad();
     useGamepad($('gamepad').checked);
     $('gamepad').addEventListener('change', () => useGamepad($('gamepad').checked));
@@ -598,5 +695,6 @@ const Arcade = (() => {
     latencies: () => latencies,
     ended: () => ended,
     readFile: (name) => Module.FS.readFile(name),
+    share,
   };
 })();

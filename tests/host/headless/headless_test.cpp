@@ -525,6 +525,53 @@ TEST_F(Headless, CompareChecksTheNativePictureAndShowsWhatDiffers) {
         << kept.errors;
 }
 
+// The link is of the run as played: the script's keys as they were applied, up to its end.
+TEST_F(Headless, AShareLinkReplaysTheRunAsPlayedFromTheLinkOrAFileHoldingIt) {
+    auto played = [&](const std::string& source, const std::string& log) {
+        ::testing::internal::CaptureStdout();
+        const auto r = run({"--script", source, "--share-link", "--sound-log", file(log)});
+        const auto out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(r.status, 0) << r.errors;
+        EXPECT_EQ(r.errors, "");
+        EXPECT_EQ(out.back(), '\n');
+        return out.substr(0, out.size() - 1);
+    };
+    // A monkey's keys and a typed text become the keys they pressed.
+    const auto link =
+        played(script(std::string(kWholeDemo) + "monkey A,B 2s 5\ntype ab\nwait 1s\n"), "a.log");
+    EXPECT_TRUE(link.starts_with("hostdemo.html#run=1.hostdemo.")) << link;
+    EXPECT_EQ(played(link, "b.log"), link);
+    EXPECT_EQ(read(file("a.log")), read(file("b.log")));
+    std::ofstream(file("link.txt")) << "  " << link << "\n";
+    EXPECT_EQ(played(file("link.txt"), "c.log"), link);
+    EXPECT_EQ(read(file("a.log")), read(file("c.log")));
+
+    const auto data = link.substr(link.rfind('.'));
+    const auto flipped = link.substr(0, 40) + (link[40] == 'A' ? 'B' : 'A') + link.substr(41);
+    std::ofstream(file("big.txt"))
+        << "hostdemo.html#run=1.hostdemo." << std::string(10'000'000, 'A');
+    const struct {
+        std::string source;
+        std::string message;
+    } refused[] = {
+        {"trog.html#run=1.trog" + data,
+         "the share link: the link is a run of trog, not of hostdemo"},
+        {"hostdemo.html#run=99.hostdemo" + data,
+         "the share link: the link is of version 99, which this program (link version 1) does "
+         "not know"},
+        {link.substr(0, link.size() - 8),
+         "the share link: the link was changed or cut short (its checksum does not match)"},
+        {flipped, "the share link: the link was changed or cut short"},
+        {file("big.txt"), "big.txt: the script is larger than 8 MiB; refused"},
+    };
+    for (const auto& c : refused) {
+        const auto r = run({"--script", c.source, "--wav", file("w.wav")});
+        EXPECT_EQ(r.status, 2) << c.source.substr(0, 60);
+        EXPECT_NE(r.errors.find(c.message), std::string::npos) << r.errors;
+        EXPECT_FALSE(fs::exists(file("w.wav"))) << "ran: " << c.source.substr(0, 60);
+    }
+}
+
 TEST_F(Headless, SaysOnceThatARunWithoutScriptOrLimitLastsUntilTheProgramEnds) {
     auto quick = [](pc::Machine& m) { m.dos.exit(0); };
     const struct {

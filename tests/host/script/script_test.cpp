@@ -124,7 +124,7 @@ TEST(Script, AFileThatIsNoScriptIsAUsageError) {
     };
     for (const auto& c : cases) {
         try {
-            host::load_script(c.path);
+            host::load_script(c.path, "demo");
             ADD_FAILURE() << "read " << c.path;
         } catch (const host::RunEnd& e) {
             EXPECT_EQ(e.status, host::kStatusUsage);

@@ -1,0 +1,51 @@
+// Deflate and inflate through zlib, inflating in pieces so that a bomb stops at its bound.
+#include "host/script/zlib_stream.h"
+
+#include <zlib.h>
+
+#include <array>
+#include <stdexcept>
+
+namespace host {
+
+std::vector<std::uint8_t> zlib_packed(std::string_view text) {
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    std::vector<std::uint8_t> packed(size);
+    if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), Z_BEST_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib: cannot pack the recording");
+    packed.resize(size);
+    return packed;
+}
+
+Parsed<std::string> zlib_unpacked(std::span<const std::uint8_t> packed, std::size_t limit) {
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) throw std::runtime_error("zlib: cannot start inflating");
+    z.next_in = const_cast<Bytef*>(packed.data());  // zlib's interface; it does not write there
+    z.avail_in = static_cast<uInt>(packed.size());
+    std::string out;
+    std::array<char, 64 * 1024> chunk{};
+    int rc = Z_OK;
+    while (rc == Z_OK) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk.data());
+        z.avail_out = static_cast<uInt>(chunk.size());
+        rc = inflate(&z, Z_NO_FLUSH);
+        const std::size_t got = chunk.size() - z.avail_out;
+        if (got > limit - out.size()) {
+            inflateEnd(&z);
+            return {std::nullopt, "it unpacks to more than " +
+                                      std::to_string(limit / (1024 * 1024)) +
+                                      " MiB, the most a script may hold"};
+        }
+        out.append(chunk.data(), got);
+    }
+    const bool whole = rc == Z_STREAM_END && z.avail_in == 0;
+    inflateEnd(&z);
+    if (whole) return {std::move(out), {}};
+    // Z_BUF_ERROR: it wants more than there is.
+    return {std::nullopt, rc == Z_BUF_ERROR
+                              ? "it is cut short"
+                              : "it was changed or damaged (its data or checksum does not match)"};
+}
+
+}  // namespace host

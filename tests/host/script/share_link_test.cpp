@@ -1,0 +1,93 @@
+// Share links: what goes in comes out, and every damaged, foreign or oversized link is refused
+// with its reason.
+#include "host/script/share_link.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::size_t kLimit = 8 * 1024 * 1024;
+const std::string kScript =
+    "time 12:00:00\nwait 1299ms\ndown Space\nwait 50ms\nup Space\nwait 183ms\ndown N\n";
+
+std::string data_of(const std::string& link) {
+    return link.substr(link.rfind('.') + 1);
+}
+
+TEST(ShareLink, CarriesTheScriptForItsGameOnly) {
+    for (const std::string& script : {std::string(), kScript, std::string(300'000, 'x')}) {
+        const auto link = host::share_link("trog", script);
+        EXPECT_TRUE(link.starts_with("trog.html#run=1.trog.")) << link;
+        EXPECT_TRUE(host::is_share_link(link));
+        const auto back = host::decode_share_link(link, "trog", kLimit);
+        ASSERT_TRUE(back.value) << back.error;
+        EXPECT_EQ(*back.value, script);
+        // Whatever comes before the mark: the site's address.
+        const auto there = host::decode_share_link("https://example.org/a/" + link, "trog", kLimit);
+        EXPECT_EQ(there.value, script);
+    }
+    EXPECT_FALSE(host::is_share_link(kScript));
+    EXPECT_FALSE(host::is_share_link("trog.html #run=1"));
+}
+
+TEST(ShareLink, RefusesWhatItCannotTrustWithItsReason) {
+    const auto link = host::share_link("trog", kScript);
+    const std::string head = "trog.html#run=1.trog.";
+    const struct {
+        std::string link;
+        const char* why;
+    } cases[] = {
+        {"trog.html#run=99.trog." + data_of(link),
+         "the link is of version 99, which this program (link version 1) does not know"},
+        {"boxhops.html#run=1.boxhops." + data_of(link),
+         "the link is a run of boxhops, not of trog"},
+        {head + data_of(link).substr(0, 40),
+         "the link was changed or cut short (its checksum does not match)"},
+        {link.substr(0, link.size() - 1), "the link was changed or cut short (not base64url)"},
+        {head, "the link is cut short (no recording)"},
+        {"trog.html#run=1.trog", "the link is cut short (no recording)"},
+        {"trog.html#run=", "the link is cut short (no version and game)"},
+        {head + data_of(link) + "!", "the link was changed or cut short (not base64url)"},
+        {head + data_of(link) + "AAAA",
+         "the link was changed or cut short (its checksum does not match)"},
+        {"trog.html", "not a share link (no #run=)"},
+        {head + std::string(host::kMaxShareLinkBytes, 'A'),
+         "the link is longer than 8 MiB; refused"},
+    };
+    for (const auto& c : cases) {
+        const auto r = host::decode_share_link(c.link, "trog", kLimit);
+        EXPECT_FALSE(r.value) << c.link.substr(0, 80);
+        EXPECT_EQ(r.error, c.why) << c.link.substr(0, 80) << " (" << c.link.size() << ")";
+    }
+}
+
+TEST(ShareLink, EveryChangedCharacterOfTheDataIsRefused) {
+    const auto link = host::share_link("trog", kScript);
+    const auto from = link.rfind('.') + 1;
+    for (std::size_t i = from; i < link.size(); ++i) {
+        for (const char other : {'A', 'z', '-', '_', '0'}) {
+            if (other == link[i]) continue;
+            auto changed = link;
+            changed[i] = other;
+            const auto r = host::decode_share_link(changed, "trog", kLimit);
+            EXPECT_FALSE(r.value) << "character " << i << " made " << other;
+        }
+    }
+}
+
+TEST(ShareLink, UnpackingStopsAtTheBound) {
+    // Two megabytes of one letter pack to a few kilobytes: a small link, a large script.
+    constexpr std::size_t kMiB = 1024 * 1024;
+    const auto link = host::share_link("trog", std::string(2 * kMiB, 'x'));
+    EXPECT_LT(link.size(), 4'000u);
+    const auto r = host::decode_share_link(link, "trog", kMiB);
+    EXPECT_FALSE(r.value);
+    EXPECT_EQ(r.error,
+              "the link's recording is refused: it unpacks to more than 1 MiB, the most "
+              "a script may hold");
+    EXPECT_TRUE(host::decode_share_link(link, "trog", 2 * kMiB).value);
+}
+
+}  // namespace
