@@ -72,7 +72,7 @@ struct OptionInfo {
 };
 
 // In the order --help lists them.
-inline constexpr std::array<OptionInfo, 19> kOptions{{
+inline constexpr std::array<OptionInfo, 20> kOptions{{
     // id, name, value, host, meaning
     {OptionId::Headless, "--headless", "", OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
