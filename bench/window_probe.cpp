@@ -262,11 +262,13 @@ FirstPictures first_pictures(const char* program) {
     ::close(out[0]);
     waitpid(pid, nullptr, 0);
     ::unlink(script);
+    // The exec is before the program's own start: the time on the monotonic clock counts it.
     const auto shown = [&](const std::string& what) {
-        const auto at = said.find(what + " shown at ");
-        if (at == std::string::npos)
+        const auto at = said.find(what + " shown ");
+        const auto clock = at == std::string::npos ? at : said.find("(at ", at);
+        if (clock == std::string::npos)
             fail(std::string(program) + " showed no " + what + ": " + said);
-        return std::strtod(said.c_str() + at + what.size() + 9, nullptr) - start;
+        return std::strtod(said.c_str() + clock + 4, nullptr) - start;
     };
     return {shown("first picture"), shown("first picture of the program's own")};
 }

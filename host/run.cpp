@@ -126,7 +126,8 @@ const HostFactory& chosen_host(const Options& o) {
     fail_usage("this build has no window; run with --headless");
 }
 
-int run_options(const Options& o, const Description& info, const Program& program) {
+int run_options(const Options& o, const Description& info, const Program& program,
+                std::chrono::steady_clock::time_point started) {
     const HostFactory& host = chosen_host(o);
     std::optional<ScriptPlayer> player;
     std::optional<std::uint32_t> script_start;
@@ -172,7 +173,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
     Session session(player ? &*player : nullptr, tap, pictures, o.max_time,
                     recorder ? &*recorder : nullptr, std::move(watched));
 
-    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program});
+    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program, started});
     return run_machine(o, info, config, *h, session, player ? &*player : nullptr,
                        recorder ? &*recorder : nullptr, program);
 }
@@ -180,6 +181,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
 }  // namespace
 
 int run(int argc, char** argv, const Description& info, const Program& program) {
+    const auto started = std::chrono::steady_clock::now();
     const BrokenPipeIsAnError pipes;
     try {
         // The build's own request, not an option for players: the files to install, then stop.
@@ -193,7 +195,7 @@ int run(int argc, char** argv, const Description& info, const Program& program) 
         if (o.describe) return print_text(description_json(info), "description");
         if (auto notice = start_notice(o); !notice.empty())
             std::cerr << info.name << ": " << notice << '\n';
-        return run_options(o, info, program);
+        return run_options(o, info, program, started);
     } catch (const RunEnd& e) {
         if (!e.message.empty()) std::cerr << info.name << ": " << e.message << '\n';
         return e.status;

@@ -9,10 +9,12 @@
 
 namespace rampartsmash {
 
-inline constexpr std::array<std::string_view, 3> kKeys{
+inline constexpr std::array<std::string_view, 4> kKeys{
     "1-6 choose from the main menu, 1-3 the challenge; any key but R serves the ball",
     "Ins held moves the paddle right, Caps Lock held moves it left",
-    "any other key during play quits; at GAME OVER N starts a new game, Esc quits",
+    "during play the paddle's routine empties the keyboard every frame: another key quits "
+    "only when it comes in the frame in which the ball meets something",
+    "at GAME OVER N starts a new game, Esc quits",
 };
 
 // The arrow keys move the paddle as the keys the game reads do.

@@ -9,11 +9,13 @@
 
 namespace trog {
 
-inline constexpr std::array<std::string_view, 4> kKeys{
+inline constexpr std::array<std::string_view, 5> kKeys{
     "cursor keys walk and climb, F1 jumps",
     "F3 sound on/off; F5 black, F7 grey, F9 white background",
     "or joystick A and its button (on a page, a gamepad)",
     "the set-up questions are answered by typing",
+    "answered yes without a joystick, the game waits for its button: plug one in, or end the "
+    "game (close its window) and start again answering no",
 };
 
 inline constexpr auto kTouch = std::to_array<host::TouchButton>({

@@ -2,6 +2,7 @@
 // lists the factories of the hosts it has.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@ struct HostSetup {
     Session& session;
     Recorder* recorder;                // --record, when asked for
     const Program* program = nullptr;  // the program to run, for a host that shows its icon
+    std::chrono::steady_clock::time_point started = {};  // when the program began to run
 };
 
 struct HostFactory {

@@ -260,6 +260,10 @@ std::string keys_help(const Description& info) {
     std::string h;
     for (const auto& line : key_lines(info)) h += wrapped("  " + line, "    ", kWidth);
     h += wrapped(
+        "  Pause (or Ctrl+Num Lock) holds the game until the next key: the picture stays, the "
+        "sound stops",
+        "    ", kWidth);
+    h += wrapped(
         "  window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
         "window's scale) as a PNG in the current folder",
         "    ", kWidth);

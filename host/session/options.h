@@ -92,8 +92,8 @@ inline constexpr std::array<OptionInfo, 20> kOptions{{
     {OptionId::MachineSpeed, "--machine-speed", "F", OptionHost::Any,
      "speed of the machine: 2 is twice as fast, 0.5 half (default 1)"},
     {OptionId::Stats, "--stats", "", OptionHost::Any,
-     "print the virtual time run and the wall time it took; the window also when it showed "
-     "its first picture, and the first the program drew"},
+     "print the virtual time run and the wall time it took; the window also how long after the "
+     "start it showed its first picture, and its first of what the program drew"},
     {OptionId::Scale, "--scale", "N", OptionHost::Window,
      "pixels per scan line, 1-16 (default 3; at most what fits the screen)"},
     {OptionId::Fullscreen, "--fullscreen", "", OptionHost::Window, "start full screen"},

@@ -2,6 +2,7 @@
 #include "host/window/audio.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,12 +17,26 @@ constexpr int kRate = 48'000;
 constexpr std::size_t kDeviceSamples = 512;  // about 11 ms a callback
 constexpr double kFullVolume = 0.35;
 
+// ALSA's library writes a line to standard error for each step of a failed search for a device
+// (eight without a sound card), before SDL's own error says the same in one: its error handler
+// is set to one that keeps quiet, in the library SDL loads, when there is one.
+void ignore_alsa_error(const char*, int, const char*, int, const char*, ...) {}
+
+void quiet_alsa() {
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (!alsa) return;  // kept loaded: SDL's ALSA driver uses it with this handler
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto* set = reinterpret_cast<int (*)(Handler)>(::dlsym(alsa, "snd_lib_error_set_handler")))
+        set(ignore_alsa_error);
+}
+
 void warn_silent(std::string_view program) {
     std::cerr << program << ": no audio device (" << SDL_GetError() << "); the game runs silent\n";
 }
 }  // namespace
 
 std::unique_ptr<AudioOut> AudioOut::open(int volume, std::string_view program) {
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
         auto out = std::make_unique<AudioOut>(kRate, volume, program);
         if (out->open_device()) {

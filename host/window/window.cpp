@@ -23,6 +23,7 @@
 #include "host/outputs/png.h"
 #include "host/session/host_factory.h"
 #include "host/window/audio.h"
+#include "host/window/stderr_capture.h"
 #include "host/window/window_loader.h"
 #include "host/window/x11.h"
 #include "pc/machine.h"
@@ -184,6 +185,7 @@ class WindowHost final : public RealTimeHost {
           tap_(s.session.tap()),
           window_shot_(s.options.window_shot),
           stats_(s.options.stats),
+          started_(s.started),
           volume_(s.options.volume),
           title_(s.info.title) {
         const Options& o = s.options;
@@ -191,13 +193,7 @@ class WindowHost final : public RealTimeHost {
         skip_unused_startup_work();
         // SIGINT and SIGTERM end the run as headless, through interrupts_, not as a closed window.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) no_display();
-        // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
-        const std::string_view driver = SDL_GetCurrentVideoDriver();
-        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER")) {
-            SDL_SetError("no display is set");
-            no_display();
-        }
+        open_video();
         const int scale = fitting_scale(o.scale, info.name);
         // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -205,7 +201,7 @@ class WindowHost final : public RealTimeHost {
                                        SDL_WINDOWPOS_CENTERED, kDisplayWidthPerLinePixel * scale,
                                        pc::kDisplayHeight * scale,
                                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN));
-        if (!window_) no_display();
+        if (!window_) no_display(SDL_GetError());
         watch_display(window_.get(), display_state_);
         // Shown only with its icon, so that the desktop never lists it without.
         set_icon(window_.get(), icon, info.name);
@@ -231,12 +227,14 @@ class WindowHost final : public RealTimeHost {
     void finish(pc::Machine&) override {
         if (!window_shot_.empty() && !scaled_.frame().pixels.empty())
             write_png(window_shot_, scaled_.frame());
-        // On the system's monotonic clock, so that whoever started the program can tell how
-        // long the first picture took.
+        // Also on the system's monotonic clock, so that whoever started the program can tell how
+        // long it took from there.
         const auto say = [this](const char* what, const std::optional<Time>& at) {
             if (stats_ && at)
                 std::fprintf(
-                    stderr, "%s shown at %.3f ms of the monotonic clock\n", what,
+                    stderr,
+                    "%s shown %.3f ms after the start (at %.3f ms of the monotonic clock)\n", what,
+                    std::chrono::duration<double, std::milli>(*at - started_).count(),
                     std::chrono::duration<double, std::milli>(at->time_since_epoch()).count());
         };
         say("first picture", first_shown_);
@@ -245,10 +243,31 @@ class WindowHost final : public RealTimeHost {
     }
 
   private:
-    [[noreturn]] void no_display() const {
-        std::string message = std::string("no display to open a window on (") + SDL_GetError() +
-                              "); without a window run: " + std::string(info_.name) +
-                              " --headless --script FILE";
+    // SDL's video on the display the environment names. Xlib prints why a display refused the
+    // connection, and SDL tries a Wayland display after X11, whose library complains of its
+    // own: the player is told once, in the host's words, with Xlib's as the reason.
+    void open_video() {
+        if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("WAYLAND_DISPLAY"))
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        StderrCapture said;
+        const bool up = SDL_Init(SDL_INIT_VIDEO) == 0;
+        const std::string reason = said.take();
+        if (!up) no_display(reason.empty() ? SDL_GetError() : reason);
+        // Without a display SDL falls back to drivers that show nothing; only asked for, they do.
+        const std::string_view driver = SDL_GetCurrentVideoDriver();
+        if ((driver == "offscreen" || driver == "dummy") && !SDL_getenv("SDL_VIDEODRIVER"))
+            no_display({});
+    }
+
+    [[noreturn]] void no_display(std::string_view reason) const {
+        const char* display = SDL_getenv("DISPLAY");
+        std::string message = display && *display
+                                  ? std::string("the display ") + display + " cannot be opened"
+                                  : "no display to open a window on (DISPLAY is "
+                                    "not set)";
+        if (!reason.empty() && display && *display) message += " (" + std::string(reason) + ")";
+        message +=
+            "; without a window run: " + std::string(info_.name) + " --headless --script FILE";
         SDL_Quit();
         fail_usage(std::move(message));
     }
@@ -498,6 +517,7 @@ class WindowHost final : public RealTimeHost {
     std::unique_ptr<AudioOut> audio_;
     ScaledFrame scaled_;  // what the window shows, window-sized
     bool stats_;
+    std::chrono::steady_clock::time_point started_;  // the program's start
     std::optional<std::chrono::steady_clock::time_point> first_shown_;
     std::optional<std::chrono::steady_clock::time_point> first_own_;
     DisplayState display_state_ = DisplayState::kUp;

@@ -114,9 +114,9 @@ TEST(Window, StatsSayWhenTheProgramsOwnPictureWasFirstShown) {
     ASSERT_EQ(host::run(static_cast<int>(argv.size()), argv.data(), hostdemo::kInfo, program), 0);
     const auto said = ::testing::internal::GetCapturedStderr();
     const auto at = [&](const std::string& what) -> std::optional<double> {
-        const auto p = said.find(what + " shown at ");
+        const auto p = said.find(what + " shown ");  // "... shown N ms after the start"
         if (p == std::string::npos) return std::nullopt;
-        return std::strtod(said.c_str() + p + what.size() + 9, nullptr);
+        return std::strtod(said.c_str() + p + what.size() + 7, nullptr);
     };
     const auto first = at("first picture"), own = at("first picture of the program's own");
     ASSERT_TRUE(first && own) << said;
