@@ -5,17 +5,19 @@
 const fs = require('fs');
 const h = require('../tests/web/harness.js');
 
+// The games of the site by their descriptions, and the scripted play of those that have one.
+const kDescribed = JSON.parse(fs.readFileSync(`${h.site}/games.json`, 'utf8'));
+const described = Object.fromEntries(kDescribed.map((d) => [d.name, d]));
+const title = (game) => `time 12:00:00\n${described[game].title_script}`;
 const kPlay = {
-  trog: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\npress Space\n' +
+  trog: `${title('trog')}press Space\n` +
       'waitfor "Are you using a joystick (yes/no)?" 10s\ntype no\\n\n' +
       'waitfor "and jump by using the F1 key." 5s\ntype 3\\n\nmonkey Left,Right,Up,Down,F1 40s 5\n',
-  boxhops: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\n' +
-      'waitfor "PRESS ANY KEY TO PLAY..." 5s\npress Space\nmonkey U,I,Z,X,Y 40s 3\n',
-  rampartsmash: 'time 12:00:00\nwaitfor "Comments, etc."\npress 1\nwaitfor "3 - Master"\npress 1\n' +
+  boxhops: `${title('boxhops')}press Space\n` +
+      `waitfor "${described.boxhops.title_prompt}" 5s\npress Space\nmonkey U,I,Z,X,Y 40s 3\n`,
+  rampartsmash: `${title('rampartsmash')}press 1\nwaitfor "3 - Master"\npress 1\n` +
       'waitfor "Press a key"\nmonkey Ins,CapsLock,X 40s 2\n',
 };
-const kPrompt = {trog: 'PRESS ANY KEY TO CONTINUE', boxhops: 'PRESS ANY KEY TO PLAY...',
-  rampartsmash: 'Comments, etc.'};
 
 // What each of the browser's processes is, from its command line.
 // column: a name of its --type (or of its --utility-sub-type), the kind it is shown as
@@ -88,7 +90,7 @@ async function coreShare(profile, seconds) {
 // ARCADE_WEB_BENCH names the measures to run (size, load, prompt, play, latency; all when unset),
 // ARCADE_WEB_GAMES the games (all when unset): e.g. ARCADE_WEB_BENCH=play ARCADE_WEB_GAMES=boxhops.
 const kMeasures = (process.env.ARCADE_WEB_BENCH || 'size,load,prompt,play,latency').split(',');
-const kGamesRun = (process.env.ARCADE_WEB_GAMES || Object.keys(kPlay).join(',')).split(',');
+const kGamesRun = (process.env.ARCADE_WEB_GAMES || Object.keys(described).join(',')).split(',');
 const runs = (measure) => kMeasures.includes(measure);
 
 const line = (what, value, target, met) =>
@@ -131,7 +133,7 @@ async function inFreshBrowser(measure) {
       const page = await h.open(context, `${server.url}${game}.html`);
       await page.waitForFunction(() => Arcade.presents() > 0, null, {timeout: h.kWait});
       const first = await page.evaluate(() => Arcade.firstPresent());
-      await h.waitForText(page, kPrompt[game]);
+      await h.waitForText(page, described[game].title_prompt);
       const title = await page.evaluate(() => performance.now());
       if (runs('load')) {
         line(`${game}: load to first picture`, `${first.toFixed(0)} ms`, 'under 1000 ms', first < 1000);
@@ -149,7 +151,8 @@ async function inFreshBrowser(measure) {
            `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
     });
     let traced = null;  // the play's calls to the browser, and the canvas they drew on
-    if (runs('play')) await inFreshBrowser(async (context) => {
+    if (runs('play') && !kPlay[game]) console.log(`  ${game}: no scripted play in bench/web.js, not measured`);
+    if (runs('play') && kPlay[game]) await inFreshBrowser(async (context) => {
       const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
       await play.mouse.click(5, 5);
       await play.waitForTimeout(8000);  // into the play
@@ -204,7 +207,7 @@ async function inFreshBrowser(measure) {
   // Key to picture: a letter typed at the climbing game's question and taken back, 40 times.
   if (runs('latency')) await inFreshBrowser(async (context) => {
     const page = await h.open(context, `${server.url}trog.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+    await h.waitForText(page, described.trog.title_prompt);
     await page.keyboard.press('Space');
     await h.waitForText(page, 'Are you using a joystick (yes/no)?');
     for (let i = 0; i < 40; i++) {

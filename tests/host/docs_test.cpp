@@ -1,7 +1,8 @@
-// The README's options and the architecture notes' script commands and key names say what --help
-// says.
+// The README's options and the games' keys and touch buttons, and the architecture notes' script
+// commands and key names, say what --help and the games' descriptions say.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "host/base/key_names.h"
 #include "host/session/options.h"
 #include "host/script/script.h"
+#include "tests/support/games.h"
 
 namespace {
 
@@ -73,6 +75,54 @@ TEST(Docs, TheReadmeListsTheOptionsAsHelpDoes) {
     for (const auto& l : section(lines_of("README.md"), "## Options every game accepts"))
         if (l.starts_with("| `")) rows.push_back(l);
     EXPECT_EQ(joined(rows), expected);
+}
+
+// The rows of the table whose header row is `header`.
+std::vector<std::string> table(const std::vector<std::string>& lines, const std::string& header) {
+    std::vector<std::string> rows;
+    bool in = false;
+    for (const auto& l : lines) {
+        if (l == header)
+            in = true;
+        else if (in && l.starts_with("|---"))
+            continue;
+        else if (in && l.starts_with("| "))
+            rows.push_back(l);
+        else if (in)
+            break;
+    }
+    EXPECT_FALSE(rows.empty()) << "no table " << header;
+    return rows;
+}
+
+std::string touch_text(const host::Description& d) {
+    std::string text;
+    for (const auto& b : d.touch) {
+        const std::string_view typed = b.press.starts_with("type:") ? b.press.substr(5) : b.press;
+        // A label that shows what it presses says enough: "U", "U \u2196", "yes".
+        bool shown = false;
+        for (std::size_t at = 0; at <= b.label.size();) {
+            const auto end = std::min(b.label.find(' ', at), b.label.size());
+            shown = shown || b.label.substr(at, end - at) == typed;
+            at = end + 1;
+        }
+        if (!text.empty()) text += ", ";
+        text += std::string(b.label) + (shown ? "" : " (" + std::string(b.press) + ")");
+    }
+    return text;
+}
+
+TEST(Docs, TheReadmeListsEveryGamesKeysAndTouchButtonsAsItsDescriptionDoes) {
+    const auto readme = lines_of("README.md");
+    std::string keys, touch;
+    for (const host::Description* d : games()) {
+        std::string line;
+        for (const auto& k : host::key_lines(*d)) line += (line.empty() ? "" : "; ") + k;
+        keys += "| " + std::string(d->name) + " | " + line + " |\n";
+        touch += "| " + std::string(d->name) + " | " + touch_text(*d) + " |\n";
+    }
+    EXPECT_EQ(joined(table(readme, "| game | keys |")), keys);
+    EXPECT_EQ(joined(table(readme, "| game | touch buttons |")), touch);
 }
 
 TEST(Docs, TheArchitectureNotesListTheScriptCommandsAndKeyNames) {

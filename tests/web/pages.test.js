@@ -11,8 +11,15 @@ const {after, before, describe, test} = require('node:test');
 const h = require('./harness.js');
 const {ShareLink} = require('../../host/browser/web/share_link.js');
 
-const scripts = Object.fromEntries(['trog', 'boxhops', 'rampartsmash'].map(
-    (g) => [`${g}-replay.txt`, fs.readFileSync(path.join(__dirname, 'scripts', `${g}.txt`), 'utf8')]));
+// The games of the site, by their descriptions; each plays its script of scripts/, or else its
+// title and a second after it.
+const kDescribed = JSON.parse(fs.readFileSync(path.join(h.site, 'games.json'), 'utf8'));
+const described = Object.fromEntries(kDescribed.map((d) => [d.name, d]));
+const scripts = Object.fromEntries(kDescribed.map((d) => {
+  const file = path.join(__dirname, 'scripts', `${d.name}.txt`);
+  return [`${d.name}-replay.txt`, fs.existsSync(file) ? fs.readFileSync(file, 'utf8') :
+    `time 12:00:00\n${d.title_script}wait 1s\nshot end.png\n`];
+}));
 
 let server;
 let context;
@@ -67,10 +74,10 @@ function paddleX() {
   return -1;
 }
 
-const kGames = [
-  {
-    name: 'trog',
-    title: 'PRESS ANY KEY TO CONTINUE',
+// Keys typed at each game's title, on a US keyboard and (`german`) a German one.
+const kKeys = {
+  trog: {
+    german: true,
     // An answer typed: "no" on a US keyboard, "yes" on a German one, where Y is on the Z key.
     keys: async (page, german) => {
       await page.keyboard.press('Space');
@@ -84,13 +91,12 @@ const kGames = [
       }
     },
   },
-  {
-    name: 'boxhops',
-    title: 'PRESS ANY KEY TO PLAY...',
+  boxhops: {
+    german: true,
     // A hop down-left with Z: on a German keyboard the Z is where a US keyboard has Y.
     keys: async (page, german) => {
       await page.keyboard.press('Space');
-      await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+      await h.waitForText(page, described.boxhops.title_prompt);
       await page.keyboard.press('Space');
       await h.waitForText(page, 'SCORE  0 ');
       if (german) await typeGerman(page, 'z');
@@ -98,9 +104,8 @@ const kGames = [
       await h.waitForText(page, 'SCORE  100');
     },
   },
-  {
-    name: 'rampartsmash',
-    title: 'Comments, etc.',
+  rampartsmash: {
+    german: false,
     // Right arrow held acts as Ins: the paddle goes right. Arrows are at one place on every layout.
     keys: async (page) => {
       await typeUs(page, '1');
@@ -114,13 +119,13 @@ const kGames = [
       await page.keyboard.up('ArrowRight');
     },
   },
-];
+};
 
-for (const g of kGames) {
+for (const g of kDescribed) {
   describe(g.name, () => {
     test('the page loads and the title picture shows on the canvas', async () => {
       const page = await h.open(context, `${server.url}${g.name}.html`);
-      await h.waitForText(page, g.title);
+      await h.waitForText(page, g.title_prompt);
       const png = fs.readFileSync(path.join(h.site, `${g.name}-title.png`));
       let differs = -1;
       for (let i = 0; i < 100 && differs !== 0; i++) {
@@ -145,12 +150,13 @@ for (const g of kGames) {
       await page.close();
     });
 
-    for (const german of g.name === 'rampartsmash' ? [false] : [false, true]) {
+    const keys = kKeys[g.name];
+    for (const german of !keys ? [] : keys.german ? [false, true] : [false]) {
       test(`keys typed reach the game (${german ? 'German' : 'US'} layout)`, async () => {
         const page = await h.open(context, `${server.url}${g.name}.html`);
-        await h.waitForText(page, g.title);
+        await h.waitForText(page, g.title_prompt);
         await page.click('#screen');
-        await g.keys(page, german);
+        await keys.keys(page, german);
         await page.close();
       });
     }
@@ -160,11 +166,11 @@ for (const g of kGames) {
 describe('every game', () => {
   test('sound is heard after a key that makes a note', async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.click('#screen');  // browsers let a page sound after a click or a key
     await page.waitForFunction(() => Arcade.audioState() === 'running', null, {timeout: h.kWait});
     await page.keyboard.press('Space');
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.keyboard.press('Space');
     await h.waitForText(page, 'SCORE  0 ');
     assert.strictEqual(await page.evaluate(() => Arcade.audioLevel()), 0);
@@ -175,7 +181,7 @@ describe('every game', () => {
 
   test('a hidden page stops the game\'s time and a shown one goes on', async () => {
     const page = await h.open(context, `${server.url}trog.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+    await h.waitForText(page, described.trog.title_prompt);
     const other = await h.hide(context, page);
     const stopped = await page.evaluate(() => Arcade.virtualMs());
     // Half a second of the page's clock passes: the game's time must not move meanwhile.
@@ -190,7 +196,7 @@ describe('every game', () => {
 
   test('a script compares with pictures of its folder as natively and offers those it made',
        async () => {
-    const title = 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\n';
+    const title = `time 12:00:00\n${described.trog.title_script}`;
     const made = h.runNative('trog', `${title}shot same.png\npress Space\n` +
                              'waitfor "Are you using a joystick" 10s\nshot other.png\n');
     assert.strictEqual(made.status, 0, made.stderr);
@@ -242,10 +248,10 @@ describe('every game', () => {
 
   test('a saved recording replays in the native headless host with status 0', async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.click('#screen');
     await page.keyboard.press('Space');
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.keyboard.press('Space');
     await h.waitForText(page, 'SCORE  0 ');
     await page.keyboard.press('z');

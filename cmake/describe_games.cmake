@@ -1,0 +1,18 @@
+# The descriptions of the games as one JSON array, in the order of games.txt:
+# cmake -DOUT=file -DPROGRAMS="path;path" -P this. Each program prints its own with --describe.
+set(json "[\n")
+set(first TRUE)
+foreach(program IN LISTS PROGRAMS)
+  execute_process(COMMAND ${program} --describe OUTPUT_VARIABLE description RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${program} --describe ended with ${status}")
+  endif()
+  if(NOT first)
+    string(APPEND json ",\n")
+  endif()
+  set(first FALSE)
+  string(STRIP "${description}" description)
+  string(APPEND json "${description}")
+endforeach()
+string(APPEND json "\n]\n")
+file(WRITE ${OUT} "${json}")

@@ -1,0 +1,8 @@
+// The games the build has, by their descriptions, in the order of games.txt.
+#pragma once
+
+#include <span>
+
+#include "host/description.h"
+
+std::span<const host::Description* const> games();
