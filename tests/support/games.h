@@ -3,6 +3,6 @@
 
 #include <span>
 
-#include "host/description.h"
+#include "host/base/description.h"
 
 std::span<const host::Description* const> games();
