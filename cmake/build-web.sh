@@ -13,8 +13,10 @@ log=build/web-build.log
 echo "building the native games (for the title pictures) and the pages, log in $log" >&2
 # The native build is ./play's: one build at a time there (its lock).
 {
-    { flock 9 && cmake --preset release && cmake --build --preset release -j "$jobs" --target games; } \
-        9>build/build.lock &&
+    {
+        flock 9 && cmake --preset release &&
+            cmake --build --preset release -j "$jobs" --target games
+    } 9>build/build.lock &&
         emcmake cmake --preset web &&
         cmake --build --preset web -j "$jobs" --target games
 } >"$log" 2>&1 || { tail -n 40 "$log" >&2; exit 1; }
