@@ -41,7 +41,7 @@ inline constexpr auto kTouch = std::to_array<host::TouchButton>({
 
 inline constexpr host::Description kDescription{
     .name = "rampartsmash",
-    .title = "Rampart Smash",
+    .title = host::trimmed(kTitleLine),  // as people write it too
     .screen_title = host::trimmed(kTitleLine),
     .summary = "Knock four walls of bricks down with ball and paddle.",
     .about =

@@ -38,7 +38,7 @@ inline constexpr auto kTouch = std::to_array<host::TouchButton>({
 
 inline constexpr host::Description kDescription{
     .name = "trog",
-    .title = "Mr. TROG",
+    .title = host::trimmed(kTitleLine),  // as people write it too
     .screen_title = host::trimmed(kTitleLine),
     .summary = "Climb the girders past the ape's barrels, rescue the lady and carry her home.",
     .about =

@@ -11,7 +11,7 @@ namespace {
 
 using pc::Scan;
 
-constexpr std::array<std::pair<std::string_view, Scan>, 83> kNames{{
+constexpr std::array<std::pair<std::string_view, Scan>, 84> kNames{{
     // name, scan code
     {"A", Scan::A},
     {"B", Scan::B},
@@ -94,6 +94,7 @@ constexpr std::array<std::pair<std::string_view, Scan>, 83> kNames{{
     {"ScrollLock", Scan::ScrollLock},
     {"KeypadMinus", Scan::KeypadMinus},
     {"KeypadPlus", Scan::KeypadPlus},
+    {"KeypadStar", Scan::KeypadStar},
     {"Keypad5", Scan::Keypad5},
     {"Pause", Scan::Pause},
 }};

@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "host/base/key_names.h"
-#include "host/browser/page_keys.h"
-#include "host/live/keyboard_layout.h"
+#include "host/live/key_positions.h"
 #include "host/live/monitor_scaler.h"
 #include "host/live/real_time_host.h"
 #include "host/script/screen_text.h"
@@ -83,13 +82,13 @@ class BrowserHost final : public RealTimeHost {
 
     // From the page, between retraces: `key` is the character the key types, 0 for none.
     void key(std::string_view code, char32_t typed, bool down) {
-        const auto by_position = scan_of_code(code);
+        const KeyPosition* at = key_at_code(code);
         const int id = id_of(code);
         if (!down) {
             edges_.push_back({id, Scan::None, false});
             return;
         }
-        auto s = model_key(typed ? std::optional(typed) : std::nullopt, by_position);
+        auto s = player_key(at, typed ? std::optional(typed) : std::nullopt);
         if (s) edges_.push_back({id, *s, true});
     }
     void button(std::string_view name, bool down) {

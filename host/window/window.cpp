@@ -17,7 +17,7 @@
 #include "host/base/errors.h"
 #include "host/desktop/icon.h"
 #include "host/headless/interrupt.h"
-#include "host/live/keyboard_layout.h"
+#include "host/live/key_positions.h"
 #include "host/live/monitor_scaler.h"
 #include "host/live/real_time_host.h"
 #include "host/outputs/png.h"
@@ -40,97 +40,12 @@ struct SdlDeleter {
     void operator()(SDL_Joystick* j) const { SDL_JoystickClose(j); }
 };
 
-std::optional<Scan> scan_of(SDL_Scancode s) {
-    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
-        static constexpr std::array<Scan, 26> kLetters{
-            Scan::A, Scan::B, Scan::C, Scan::D, Scan::E, Scan::F, Scan::G, Scan::H, Scan::I,
-            Scan::J, Scan::K, Scan::L, Scan::M, Scan::N, Scan::O, Scan::P, Scan::Q, Scan::R,
-            Scan::S, Scan::T, Scan::U, Scan::V, Scan::W, Scan::X, Scan::Y, Scan::Z};
-        return kLetters[static_cast<std::size_t>(s - SDL_SCANCODE_A)];
-    }
-    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0)  // 1..9, 0 in a row, as on the machine
-        return static_cast<Scan>(static_cast<int>(Scan::K1) + (s - SDL_SCANCODE_1));
-    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10)
-        return static_cast<Scan>(static_cast<int>(Scan::F1) + (s - SDL_SCANCODE_F1));
-    switch (s) {
-        case SDL_SCANCODE_ESCAPE:
-            return Scan::Esc;
-        case SDL_SCANCODE_RETURN:
-        case SDL_SCANCODE_KP_ENTER:
-            return Scan::Enter;
-        case SDL_SCANCODE_SPACE:
-            return Scan::Space;
-        case SDL_SCANCODE_BACKSPACE:
-            return Scan::Backspace;
-        case SDL_SCANCODE_TAB:
-            return Scan::Tab;
-        case SDL_SCANCODE_LSHIFT:
-            return Scan::LShift;
-        case SDL_SCANCODE_RSHIFT:
-            return Scan::RShift;
-        case SDL_SCANCODE_LCTRL:
-        case SDL_SCANCODE_RCTRL:
-            return Scan::Ctrl;
-        case SDL_SCANCODE_CAPSLOCK:
-            return Scan::CapsLock;
-        case SDL_SCANCODE_UP:
-            return Scan::Up;
-        case SDL_SCANCODE_DOWN:
-            return Scan::Down;
-        case SDL_SCANCODE_LEFT:
-            return Scan::Left;
-        case SDL_SCANCODE_RIGHT:
-            return Scan::Right;
-        case SDL_SCANCODE_INSERT:
-            return Scan::Ins;
-        case SDL_SCANCODE_DELETE:
-            return Scan::Del;
-        case SDL_SCANCODE_HOME:
-            return Scan::Home;
-        case SDL_SCANCODE_END:
-            return Scan::End;
-        case SDL_SCANCODE_PAGEUP:
-            return Scan::PgUp;
-        case SDL_SCANCODE_PAGEDOWN:
-            return Scan::PgDn;
-        case SDL_SCANCODE_MINUS:
-            return Scan::Minus;
-        case SDL_SCANCODE_EQUALS:
-            return Scan::Equals;
-        case SDL_SCANCODE_LEFTBRACKET:
-            return Scan::LeftBracket;
-        case SDL_SCANCODE_RIGHTBRACKET:
-            return Scan::RightBracket;
-        case SDL_SCANCODE_SEMICOLON:
-            return Scan::Semicolon;
-        case SDL_SCANCODE_APOSTROPHE:
-            return Scan::Quote;
-        case SDL_SCANCODE_GRAVE:
-            return Scan::Backquote;
-        case SDL_SCANCODE_BACKSLASH:
-            return Scan::Backslash;
-        case SDL_SCANCODE_COMMA:
-            return Scan::Comma;
-        case SDL_SCANCODE_PERIOD:
-            return Scan::Period;
-        case SDL_SCANCODE_SLASH:
-            return Scan::Slash;
-        case SDL_SCANCODE_NUMLOCKCLEAR:
-            return Scan::NumLock;
-        case SDL_SCANCODE_SCROLLLOCK:
-            return Scan::ScrollLock;
-        case SDL_SCANCODE_KP_MINUS:
-            return Scan::KeypadMinus;
-        case SDL_SCANCODE_KP_PLUS:
-            return Scan::KeypadPlus;
-        case SDL_SCANCODE_KP_5:
-            return Scan::Keypad5;
-        case SDL_SCANCODE_PAUSE:
-            return Scan::Pause;
-        default:
-            return std::nullopt;
-    }
-}
+// The table of key positions names SDL's scancodes by their numbers, the USB usages SDL keeps.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_RETURN == 40 &&
+              SDL_SCANCODE_F1 == 58 && SDL_SCANCODE_INSERT == 73 &&
+              SDL_SCANCODE_KP_MULTIPLY == 85 && SDL_SCANCODE_KP_1 == 89 &&
+              SDL_SCANCODE_NONUSBACKSLASH == 100 && SDL_SCANCODE_LCTRL == 224 &&
+              SDL_SCANCODE_RALT == 230);
 
 // The largest scale (pixels a scan line) at which the window fits the screen's usable part, at
 // most `asked`; a notice when that is less.
@@ -339,7 +254,6 @@ class WindowHost final : public RealTimeHost {
     bool host_key(const SDL_KeyboardEvent& k) {
         const auto s = k.keysym.scancode;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
-        if (s == SDL_SCANCODE_LALT || s == SDL_SCANCODE_RALT) return true;
         const bool fullscreen = s == SDL_SCANCODE_F11 ||
                                 (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER));
         if (fullscreen || s == SDL_SCANCODE_F12) {
@@ -431,10 +345,16 @@ class WindowHost final : public RealTimeHost {
             press.repeating = true;
         }
         const auto sym = k.keysym.sym;
-        const auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
-                               ? std::nullopt
-                               : std::optional<char32_t>(static_cast<char32_t>(sym));
-        if (auto s = model_key(typed, scan_of(k.keysym.scancode))) input().key_down(m, id, *s);
+        const KeyPosition* at = key_at_sdl(k.keysym.scancode);
+        auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
+                         ? std::nullopt
+                         : std::optional<char32_t>(static_cast<char32_t>(sym));
+        // SDL names a keypad key, not what it types: its digit with Num Lock on, as on a page.
+        if (at && at->keypad)
+            typed = (k.keysym.mod & KMOD_NUM) != 0 && at->num_lock != 0
+                        ? std::optional<char32_t>(static_cast<char32_t>(at->num_lock))
+                        : std::nullopt;
+        if (auto s = player_key(at, typed)) input().key_down(m, id, *s);
     }
 
     void handle(pc::Machine& m, const SDL_Event& e) {

@@ -267,10 +267,10 @@ describe('every game', () => {
   test('a share link made in the page replays natively to the picture shown when it was made',
        async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.click('#screen');
     await page.keyboard.press('Space');
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.keyboard.press('Space');
     await h.waitForText(page, 'SCORE  0 ');
     await page.keyboard.press('z');
@@ -331,7 +331,7 @@ describe('every game', () => {
   test('Save picture and Save video offer the picture as shown and a video with its sound',
        async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.click('#screen');
     const [picture] = await Promise.all([page.waitForEvent('download'), page.click('#save-picture')]);
     assert.match(picture.suggestedFilename(), /^boxhops-1\.png$/);
@@ -347,7 +347,7 @@ describe('every game', () => {
       return performance.now();
     });
     await page.keyboard.press('Space');
-    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await h.waitForText(page, described.boxhops.title_prompt);
     await page.keyboard.press('Space');
     await h.waitForText(page, 'SCORE  0 ');
     await page.keyboard.press('z');  // a hop sounds
