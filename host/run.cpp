@@ -1,6 +1,7 @@
 // host::run: from the command line to a machine running the program under the chosen host.
 #include "host/run.h"
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "host/base/errors.h"
 #include "host/desktop/desktop_files.h"
 #include "host/outputs/output_file.h"
+#include "host/outputs/picture_sink.h"
 #include "host/script/recorder.h"
 #include "host/script/script_player.h"
 #include "host/script/share_link.h"
@@ -61,8 +63,54 @@ void collect(std::vector<RunEnd>& failures, F&& f) {
     }
 }
 
+// What the run writes besides the program's own doing, opened before it starts.
+struct Outputs {
+    SpeakerTap sound;
+    PictureTap pictures;
+    std::vector<std::unique_ptr<SpeakerSink>> sound_sinks;
+    std::vector<std::unique_ptr<PictureSink>> picture_sinks;
+    std::optional<Recorder> recorder;
+
+    void add(std::unique_ptr<SpeakerSink> s) { sound.add(*sound_sinks.emplace_back(std::move(s))); }
+    void add(std::unique_ptr<PictureSink> s) {
+        pictures.add(*picture_sinks.emplace_back(std::move(s)));
+    }
+};
+
+// How the file of an output option is opened, so that a bad one fails before anything runs.
+struct OutputOpener {
+    std::string Options::*field;
+    void (*open)(Outputs& out, const std::string& path, std::uint32_t start_time);
+};
+
+// In the order they are opened.
+// field, how its file is opened
+constexpr std::array<OutputOpener, 4> kOutputOpeners{{
+    // The window writes it at the end; here it is only checked.
+    {&Options::window_shot, [](Outputs&, const std::string& path,
+                               std::uint32_t) { check_writable(path, "window picture"); }},
+    {&Options::wav, [](Outputs& out, const std::string& path,
+                       std::uint32_t) { out.add(std::make_unique<WavWriter>(path)); }},
+    {&Options::sound_log, [](Outputs& out, const std::string& path,
+                             std::uint32_t) { out.add(std::make_unique<SoundLog>(path)); }},
+    {&Options::record, [](Outputs& out, const std::string& path,
+                          std::uint32_t start_time) { out.recorder.emplace(path, start_time); }},
+}};
+
+// Every output option is opened by a row above.
+static_assert([] {
+    for (const auto& option : kOptions) {
+        if (option.kind != ValueKind::OutputFile) continue;
+        bool opened = false;
+        for (const auto& opener : kOutputOpeners)
+            opened = opened || opener.field == std::get<std::string Options::*>(option.field);
+        if (!opened) return false;
+    }
+    return true;
+}());
+
 int run_machine(const Options& o, const Description& info, const pc::MachineConfig& config,
-                RunHost& h, Session& session, ScriptPlayer* player, Recorder* recorder,
+                RunHost& h, Session& session, Outputs& out, ScriptPlayer* player,
                 const Program& program) {
     const auto start = std::chrono::steady_clock::now();
     auto m = std::make_unique<pc::Machine>(config, h);
@@ -90,13 +138,13 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
     }
     // Whatever ended the run, what was heard and played so far is kept: every output is finished,
     // also when another one fails.
-    auto failures = session.tap().finish(*m);
-    for (auto& f : session.pictures().finish(*m)) failures.push_back(std::move(f));
+    auto failures = out.sound.finish(*m);
+    for (auto& f : out.pictures.finish(*m)) failures.push_back(std::move(f));
     collect(failures, [&] { h.finish(*m); });
-    if (recorder)
+    if (out.recorder)
         collect(failures, [&] {
-            recorder->end_at(m->now());
-            recorder->finish();
+            out.recorder->end_at(m->now());
+            out.recorder->finish();
         });
     if (o.share_link)
         collect(failures, [&] {
@@ -135,7 +183,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
     std::vector<RunFile> files;
     if (!o.script.empty()) {
         const auto source = read_script_source(o.script, info.name);
-        if (!source.link) files.push_back({o.script, "--script"});
+        if (!source.link) files.push_back({o.script, "--script", true});
         auto script = parse_script(source.text, source.file);
         script_start = script.start_time;
         player.emplace(std::move(script), o.update_golden);
@@ -143,7 +191,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
     std::optional<WatchedRun> watched;
     if (!o.watch.empty()) {
         const auto source = read_script_source(o.watch, info.name);
-        if (!source.link) files.push_back({o.watch, "--watch"});
+        if (!source.link) files.push_back({o.watch, "--watch", true});
         const auto recording = parse_script(source.text, source.file);
         watched = watched_run(recording);
         if (recording.start_time) script_start = recording.start_time;
@@ -151,31 +199,24 @@ int run_options(const Options& o, const Description& info, const Program& progra
     const std::uint32_t start = o.time ? *o.time : script_start ? *script_start : host.start_time();
     const pc::MachineConfig config{o.start_mode, start, 1.0 / o.machine_speed};
 
-    // Every output is checked before anything is written, none may be another or the script.
-    for (const auto& [path, role] : {std::pair{&o.wav, "--wav"},
-                                     {&o.sound_log, "--sound-log"},
-                                     {&o.record, "--record"},
-                                     {&o.window_shot, "--window-shot"}})
-        if (!path->empty()) files.push_back({*path, role});
+    // Every file the run reads or writes is checked before anything is written: none that is
+    // written may be another, nor a file that is read.
+    for (const auto& option : kOptions)
+        if (option.kind == ValueKind::OutputFile)
+            if (auto path = file_of(o, option); !path.empty())
+                files.push_back({std::move(path), std::string(option.name)});
     if (player)
-        for (auto& f : player->files_written()) files.push_back(std::move(f));
+        for (auto& f : player->files()) files.push_back(std::move(f));
     check_distinct(files);
-    if (!o.window_shot.empty()) check_writable(o.window_shot, "window picture");
 
-    SpeakerTap tap;
-    PictureTap pictures;
-    std::optional<WavWriter> wav;
-    std::optional<SoundLog> log;
-    if (!o.wav.empty()) tap.add(wav.emplace(o.wav));
-    if (!o.sound_log.empty()) tap.add(log.emplace(o.sound_log));
-    std::optional<Recorder> recorder;
-    if (!o.record.empty()) recorder.emplace(o.record, start);
-    Session session(player ? &*player : nullptr, tap, pictures, o.max_time,
-                    recorder ? &*recorder : nullptr, std::move(watched));
-
-    auto h = host.make({o, info, session, recorder ? &*recorder : nullptr, &program, started});
-    return run_machine(o, info, config, *h, session, player ? &*player : nullptr,
-                       recorder ? &*recorder : nullptr, program);
+    Outputs out;
+    for (const auto& opener : kOutputOpeners)
+        if (const auto& path = o.*opener.field; !path.empty()) opener.open(out, path, start);
+    Session session(player ? &*player : nullptr, out.sound, out.pictures, o.max_time,
+                    out.recorder ? &*out.recorder : nullptr, std::move(watched));
+    auto h =
+        host.make({o, info, session, out.recorder ? &*out.recorder : nullptr, &program, started});
+    return run_machine(o, info, config, *h, session, out, player ? &*player : nullptr, program);
 }
 
 }  // namespace

@@ -77,6 +77,18 @@ std::string format_duration_ms(std::uint64_t ms) {
     return std::to_string(ms) + "ms";
 }
 
+std::string format_duration(std::uint64_t clocks) {
+    // A clock is shorter than a microsecond, so the microseconds a duration was parsed from come
+    // back exactly; whole seconds apart, so that nothing overflows.
+    const std::uint64_t part = clocks % pc::kTimerHz;
+    const std::uint64_t us =
+        clocks / pc::kTimerHz * 1'000'000 + (part * 1'000'000 + pc::kTimerHz / 2) / pc::kTimerHz;
+    if (us % 1000 == 0) return format_duration_ms(us / 1000);
+    std::string fraction = std::to_string(1000 + us % 1000).substr(1);
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    return std::to_string(us / 1000) + "." + fraction + "ms";
+}
+
 std::string format_time_of_day(std::uint32_t seconds) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02u:%02u:%02u", seconds / 3600, seconds / 60 % 60,

@@ -27,6 +27,8 @@ std::optional<std::uint32_t> parse_time_of_day(std::string_view text);
 
 // "1.5s", "250ms": the shortest of the two that is exact to the millisecond.
 std::string format_duration_ms(std::uint64_t ms);
+// A duration in clocks as it was written, to the microsecond: "90s", "1.5ms", "0.25ms".
+std::string format_duration(std::uint64_t clocks);
 std::string format_time_of_day(std::uint32_t seconds);
 
 }  // namespace host

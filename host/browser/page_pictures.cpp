@@ -28,8 +28,8 @@ EMSCRIPTEN_KEEPALIVE const char* arcade_script_pictures(const char* text, const 
     for (const auto& c : parsed.value->commands)
         if (c.op == host::Op::Compare)
             g_answer += "read\t" + std::to_string(c.line) + '\t' + c.text + '\n';
-    for (const auto& f : host::script_files_written(*parsed.value, false))
-        g_answer += "write\t" + f.path + '\n';
+    for (const auto& f : host::script_files(*parsed.value, false))
+        if (!f.read) g_answer += "write\t" + f.path + '\n';
     return g_answer.c_str();
 }
 
@@ -37,9 +37,9 @@ EMSCRIPTEN_KEEPALIVE const char* arcade_script_pictures(const char* text, const 
 EMSCRIPTEN_KEEPALIVE const char* arcade_put_picture(const char* file, const std::uint8_t* rgba,
                                                     int width, int height) {
     g_answer.clear();
-    if (width > host::kMaxPngSide || height > host::kMaxPngSide) {
+    if (width > host::kMaxGoldenSide || height > host::kMaxGoldenSide) {
         g_answer = std::string(file) + ": " + std::to_string(width) + "x" + std::to_string(height) +
-                   ", more than " + std::to_string(host::kMaxPngSide) + " pixels on a side";
+                   ", more than " + std::to_string(host::kMaxGoldenSide) + " pixels on a side";
         return g_answer.c_str();
     }
     pc::Picture p{width, height, {}};

@@ -236,7 +236,7 @@ void check_distinct(std::span<const RunFile> files) {
             const auto &a = ids[i], &b = ids[j];
             const bool same =
                 a.exists && b.exists ? a.dev == b.dev && a.ino == b.ino : a.path == b.path;
-            if (same && !a.device)
+            if (same && !a.device && !(files[i].read && files[j].read))
                 fail_usage(files[i].path + ": the " + files[j].role + " and the " + files[i].role +
                            " are the same file; give each output a file of its own");
         }

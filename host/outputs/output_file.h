@@ -92,9 +92,11 @@ void check_writable(const std::string& path, std::string_view what);
 struct RunFile {
     std::string path;
     std::string role;
+    bool read = false;  // only read by the run (the script, a golden picture), never written
 };
-// Throws RunEnd (status 2) before anything is written when two of `files` are the same file: the
-// same path, or the same device and inode. Devices (/dev/null) may be named more than once.
+// Throws RunEnd (status 2) before anything is written when two of `files` are the same file (the
+// same path, or the same device and inode) and one of them is written. Devices (/dev/null) may be
+// named more than once.
 void check_distinct(std::span<const RunFile> files);
 
 // The whole file, or RunEnd (status 2) naming the file and the system's reason; a file longer

@@ -111,17 +111,19 @@ std::vector<std::uint8_t> encode_png(const pc::Picture& p) {
     fail_usage(std::string("cannot encode the picture: ") + image.message);
 }
 
-std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error,
+                                      int max_side) {
     const auto stored = without_colour_space(bytes);  // read from here until finish_read
     ImageGuard g;
     if (!png_image_begin_read_from_memory(&g.image, stored.data(), stored.size())) {
         error = std::string("not a readable PNG file: ") + g.image.message;
         return std::nullopt;
     }
-    if (g.image.width > kMaxPngSide || g.image.height > kMaxPngSide) {
+    const auto side = static_cast<png_uint_32>(max_side);
+    if (g.image.width > side || g.image.height > side) {
         error = "a picture of " + std::to_string(g.image.width) + "x" +
                 std::to_string(g.image.height) + " pixels, larger than " +
-                std::to_string(kMaxPngSide) + " on a side";
+                std::to_string(max_side) + " on a side";
         return std::nullopt;
     }
     g.image.format = PNG_FORMAT_RGB;

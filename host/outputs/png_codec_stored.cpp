@@ -71,7 +71,8 @@ std::vector<std::uint8_t> encode_png(const pc::Picture& p) {
     return out;
 }
 
-std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error) {
+std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::string& error,
+                                      int max_side) {
     error = "not a PNG file this build can read (it reads only its own uncompressed ones)";
     if (bytes.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), bytes.begin()))
         return std::nullopt;
@@ -85,7 +86,7 @@ std::optional<pc::Picture> decode_png(std::span<const std::uint8_t> bytes, std::
         if (type == "IHDR") {
             if (n != 13 || data[8] != 8 || data[9] != 2 || data[12] != 0) return std::nullopt;
             p.width = static_cast<int>(get32(data, 0)), p.height = static_cast<int>(get32(data, 4));
-            if (p.width <= 0 || p.height <= 0 || p.width > kMaxPngSide || p.height > kMaxPngSide)
+            if (p.width <= 0 || p.height <= 0 || p.width > max_side || p.height > max_side)
                 return std::nullopt;
         } else if (type == "IDAT") {
             z.insert(z.end(), data.begin(), data.end());

@@ -256,6 +256,8 @@ std::string script_help() {
 Script parse_script(std::string_view text, const std::string& file) {
     Script script;
     script.file = file;
+    // Editors that write UTF-8 may put a byte-order mark first; it is no part of the first line.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     bool time_passed = false;
     int line_no = 0;
     while (!text.empty()) {
@@ -266,6 +268,9 @@ Script parse_script(std::string_view text, const std::string& file) {
         if (line.ends_with('\r')) line.remove_suffix(1);
 
         LineParser p(file, line_no, line);
+        if (const auto nul = line.find('\0'); nul != std::string_view::npos)
+            p.error("a NUL byte at column " + std::to_string(nul + 1) +
+                    "; a script is text, one command a line");
         auto name = p.word();
         if (name.empty() || name.front() == '#') continue;
 

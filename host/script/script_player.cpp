@@ -1,7 +1,11 @@
 // Running script commands at the machine's retraces.
 #include "host/script/script_player.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <map>
+#include <tuple>
 #include <utility>
 
 #include "host/base/duration.h"
@@ -19,6 +23,14 @@ namespace {
 
 std::string actual_path(const std::string& golden) {
     return golden.substr(0, golden.size() - 4) + ".actual.png";
+}
+
+// A file as the system knows it, so that two names of one golden picture read it once.
+using FileIdentity = std::tuple<dev_t, ino_t, std::string>;
+FileIdentity file_identity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0) return {st.st_dev, st.st_ino, {}};
+    return {0, 0, path};  // read_png says why it cannot be read
 }
 
 std::uint64_t splitmix(std::uint64_t& state) {
@@ -49,14 +61,22 @@ std::string describe_rows(const std::vector<std::string>& rows) {
 ScriptPlayer::ScriptPlayer(Script script, bool update_golden)
     : script_(std::move(script)), update_golden_(update_golden) {
     golden_of_.resize(script_.commands.size(), 0);
+    std::map<FileIdentity, std::size_t> read;  // golden file -> goldens_ index
+    std::size_t pixels = 0;
     for (std::size_t i = 0; i < script_.commands.size(); ++i) {
         const auto& c = script_.commands[i];
         if (c.op == Op::Shot || (c.op == Op::Compare && update_golden_))
             check_writable(c.text, "picture");
-        if (c.op == Op::Compare && !update_golden_) {
-            golden_of_[i] = goldens_.size();
-            goldens_.push_back(read_png(c.text));
-        }
+        if (c.op != Op::Compare || update_golden_) continue;
+        const auto [at, added] = read.try_emplace(file_identity(c.text), goldens_.size());
+        golden_of_[i] = at->second;
+        if (!added) continue;
+        goldens_.push_back(read_png(c.text, kMaxGoldenBytes, kMaxGoldenSide));
+        pixels += goldens_.back().pixels.size();
+        if (pixels > kMaxGoldenPixels)
+            fail_usage(script_.file + ":" + std::to_string(c.line) + ": compare: the golden " +
+                       "pictures so far hold more than " + std::to_string(kMaxGoldenPixels) +
+                       " pixels together; refused");
     }
 }
 
@@ -276,7 +296,9 @@ void ScriptPlayer::on_retrace(pc::Machine& m, PictureTap& pictures) {
         }
         queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
         if (next_ == script_.commands.size() || due_ > now) return;
+        const auto before = due_;
         if (!run(script_.commands[next_], m, pictures)) return;
+        if (due_ > before) passing_ = next_;
         ++next_;
         if (travel_) travel(m);
     }
@@ -291,25 +313,32 @@ void ScriptPlayer::program_ended(int status) const {
     }
 }
 
-std::vector<RunFile> script_files_written(const Script& script, bool update_golden) {
+std::vector<RunFile> script_files(const Script& script, bool update_golden) {
     std::vector<RunFile> files;
+    const auto add = [&](std::string path, std::string role, bool read) {
+        // A script may write one picture file again and again (each time whole), or compare with
+        // one golden picture again and again.
+        if (std::none_of(files.begin(), files.end(),
+                         [&](const RunFile& f) { return f.path == path && f.read == read; }))
+            files.push_back({std::move(path), std::move(role), read});
+    };
     for (const auto& c : script.commands) {
-        if (c.op != Op::Shot && c.op != Op::Compare) continue;
-        // A compare that fails writes the picture it saw beside the golden one.
-        const bool shown = c.op == Op::Compare && !update_golden;
-        const auto path = shown ? actual_path(c.text) : c.text;
-        // A script may write one picture file again and again: each time whole.
-        if (std::any_of(files.begin(), files.end(),
-                        [&](const RunFile& f) { return f.path == path; }))
-            continue;
-        files.push_back({path, std::string(c.op == Op::Shot ? "shot" : "compare") + " on line " +
-                                   std::to_string(c.line) + (shown ? " (its picture shown)" : "")});
+        const auto line = " on line " + std::to_string(c.line);
+        if (c.op == Op::Shot || (c.op == Op::Compare && update_golden))
+            add(c.text, std::string(command_info(c.op).name) + line, false);
+        if (c.op == Op::Compare && !update_golden) {
+            add(c.text, "compare" + line + " (its golden picture)", true);
+            // A compare that fails writes the picture it saw beside the golden one.
+            add(actual_path(c.text), "compare" + line + " (its picture shown)", false);
+        }
     }
     return files;
 }
 
-std::string ScriptPlayer::where() const {
+std::string ScriptPlayer::where(std::uint64_t now) const {
     const auto& cs = script_.commands;
+    if (now < due_ && passing_ < cs.size())
+        return script_.file + ":" + std::to_string(cs[passing_].line);
     if (next_ < cs.size()) return script_.file + ":" + std::to_string(cs[next_].line);
     return script_.file + " (its end)";
 }

@@ -19,9 +19,16 @@ class Machine;
 
 namespace host {
 
-// The pictures `script` writes (shot; compare: the golden with `update_golden`, else the picture
-// shown when it fails), each file once.
-std::vector<RunFile> script_files_written(const Script& script, bool update_golden);
+// The pictures `script` reads (compare's golden, without `update_golden`) and writes (shot;
+// compare: the golden with `update_golden`, else the picture shown when it fails), each file once
+// for each way it is used.
+std::vector<RunFile> script_files(const Script& script, bool update_golden);
+
+// A golden picture holds a native picture (at most 640x200): a file or a picture far larger is
+// refused unread, and so are more pictures than a script could mean to compare.
+inline constexpr std::size_t kMaxGoldenBytes = 8 * 1024 * 1024;
+inline constexpr int kMaxGoldenSide = 1024;
+inline constexpr std::size_t kMaxGoldenPixels = std::size_t{16} * 1024 * 1024;  // all together
 
 // What a script's commands do beyond the machine: its inputs kept in the run's timeline, and its
 // moves in time. The moves may throw (a rewind starts the run again from power-on).
@@ -37,8 +44,9 @@ class ScriptControl {
 
 class ScriptPlayer {
   public:
-    // Reads the pictures that compare commands need and checks that shot files can be written;
-    // throws RunEnd (status 2) before anything runs if not. With `update_golden`, compare writes.
+    // Reads the pictures that compare commands need (each file once, however many lines name it)
+    // and checks that shot files can be written; throws RunEnd (status 2) before anything runs if
+    // not. With `update_golden`, compare writes.
     ScriptPlayer(Script script, bool update_golden);
 
     // At every retrace: applies what is due by now (each event at the first retrace at or after
@@ -53,11 +61,10 @@ class ScriptPlayer {
     }
     // The program ended by itself with `status`: fails (status 3) when a check was still to come.
     void program_ended(int status) const;
-    // "file:line" of the command the script is at, for messages.
-    std::string where() const;
-    std::vector<RunFile> files_written() const {
-        return script_files_written(script_, update_golden_);
-    }
+    // "file:line" of the command the script is at by `now`, for messages: the one whose time
+    // (a wait, a press, the text being typed, a monkey) still passes, else the one to run next.
+    std::string where(std::uint64_t now) const;
+    std::vector<RunFile> files() const { return script_files(script_, update_golden_); }
     // Where inputs go and moves in time are carried out; without one, inputs go to the machine
     // and the moves do nothing.
     void set_control(ScriptControl* control) { control_ = control; }
@@ -99,9 +106,10 @@ class ScriptPlayer {
 
     Script script_;
     bool update_golden_;
-    std::vector<pc::Picture> goldens_;      // one per compare command, in order
+    std::vector<pc::Picture> goldens_;      // one per golden file, in the order first compared
     std::vector<std::size_t> golden_of_;    // command index -> goldens_ index
     std::size_t next_ = 0;                  // the command to run next
+    std::size_t passing_ = 0;               // the last command that moved due_ on
     std::uint64_t due_ = 0;                 // virtual time at which it may run
     std::optional<std::uint64_t> started_;  // when a waiting command began
     std::vector<KeyEvent> queue_;           // in time order

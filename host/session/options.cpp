@@ -1,6 +1,7 @@
 // Parsing the host options and writing --help, both from the table of options.
 #include "host/session/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <string_view>
@@ -94,38 +95,62 @@ std::string listed(const std::vector<std::string_view>& names, std::string_view 
     return text;
 }
 
-// Stores the option's value (empty for a switch) in `o`.
+// How each kind of value is written in --help, and the alternative of OptionField that holds it.
+struct ValueKindInfo {
+    std::string_view placeholder;
+    std::size_t field;
+};
+// In the order of ValueKind.
+// placeholder, OptionField alternative
+constexpr std::array<ValueKindInfo, 8> kValueKinds{{
+    {"", 0},
+    {"FILE", 1},
+    {"FILE", 1},
+    {"HH:MM:SS", 2},
+    {"DURATION", 3},
+    {"MODE", 4},
+    {"F", 5},
+    {"N", 6},
+}};
+
+constexpr const ValueKindInfo& kind_info(ValueKind kind) {
+    return kValueKinds[static_cast<std::size_t>(kind)];
+}
+
+static_assert([] {
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        if (kOptions[i].field.index() != kind_info(kOptions[i].kind).field) return false;
+        if (kOptions[i].kind == ValueKind::Whole && kOptions[i].low > kOptions[i].high)
+            return false;
+        for (std::size_t j = 0; j < i; ++j)
+            if (kOptions[j].name == kOptions[i].name) return false;
+    }
+    return true;
+}());
+
+template <class T>
+T& field(Options& o, const OptionInfo& option) {
+    return o.*std::get<T Options::*>(option.field);
+}
+
+// Stores the option's value (empty for a switch) in `o`, parsed as its kind says.
 void take(Options& o, const OptionInfo& option, std::string_view v) {
     const auto name = option.name;
-    switch (option.id) {
-        case OptionId::Headless:
-            o.headless = true;
-            break;
-        case OptionId::Script:
-            o.script = file_name(name, v);
-            break;
-        case OptionId::Wav:
-            o.wav = file_name(name, v);
-            break;
-        case OptionId::SoundLog:
-            o.sound_log = file_name(name, v);
-            break;
-        case OptionId::Record:
-            o.record = file_name(name, v);
-            break;
-        case OptionId::Watch:
-            o.watch = file_name(name, v);
-            break;
-        case OptionId::WindowShot:
-            o.window_shot = file_name(name, v);
-            break;
-        case OptionId::Time: {
+    switch (option.kind) {
+        case ValueKind::Switch:
+            field<bool>(o, option) = true;
+            return;
+        case ValueKind::InputFile:
+        case ValueKind::OutputFile:
+            field<std::string>(o, option) = file_name(name, v);
+            return;
+        case ValueKind::TimeOfDay: {
             auto t = parse_time_of_day(v);
             if (!t) bad(std::string(name) + ": expected HH:MM:SS, not '" + std::string(v) + "'");
-            o.time = *t;
-            break;
+            field<std::optional<std::uint32_t>>(o, option) = *t;
+            return;
         }
-        case OptionId::MaxTime: {
+        case ValueKind::Duration: {
             const auto d = parse_duration(v);
             if (d.too_long)
                 bad(std::string(name) + ": '" + std::string(v) + "' is " +
@@ -133,47 +158,24 @@ void take(Options& o, const OptionInfo& option, std::string_view v) {
             if (!d.clocks)
                 bad(std::string(name) + ": expected a duration such as 90s or 1500ms, not '" +
                     std::string(v) + "'");
-            o.max_time = *d.clocks;
-            break;
+            field<std::optional<std::uint64_t>>(o, option) = *d.clocks;
+            return;
         }
-        case OptionId::UpdateGolden:
-            o.update_golden = true;
-            break;
-        case OptionId::StartMode:
-            o.start_mode = start_mode(name, v);
-            break;
-        case OptionId::MachineSpeed:
-            o.machine_speed = factor(name, v);
-            break;
-        case OptionId::Stats:
-            o.stats = true;
-            break;
-        case OptionId::Scale:
-            o.scale = int_in(name, v, 1, 16);
-            break;
-        case OptionId::Fullscreen:
-            o.fullscreen = true;
-            break;
-        case OptionId::Volume:
-            o.volume = int_in(name, v, 0, 100);
-            break;
-        case OptionId::ShareLink:
-            o.share_link = true;
-            break;
-        case OptionId::Version:
-            o.version = true;
-            break;
-        case OptionId::Describe:
-            o.describe = true;
-            break;
-        case OptionId::Help:
-            o.help = true;
-            break;
+        case ValueKind::Mode:
+            field<pc::StartMode>(o, option) = start_mode(name, v);
+            return;
+        case ValueKind::Factor:
+            field<double>(o, option) = factor(name, v);
+            return;
+        case ValueKind::Whole:
+            field<int>(o, option) = int_in(name, v, option.low, option.high);
+            return;
     }
 }
 
 Options parse_args(const std::vector<std::string_view>& args) {
     Options o;
+    std::vector<const OptionInfo*> given;
     std::vector<std::string_view> window_only;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string_view name = args[i];
@@ -186,8 +188,13 @@ Options parse_args(const std::vector<std::string_view>& args) {
         }
         const auto* option = find_option(name);
         if (!option) bad("unknown option '" + std::string(args[i]) + "'");
-        if (option->value.empty() && has_value) bad(std::string(name) + " takes no value");
-        if (!option->value.empty() && !has_value) {
+        // Given twice, one of the two would be dropped without a word.
+        if (std::find(given.begin(), given.end(), option) != given.end())
+            bad(std::string(option->name) + " is given more than once");
+        given.push_back(option);
+        const bool takes_value = option->kind != ValueKind::Switch;
+        if (!takes_value && has_value) bad(std::string(name) + " takes no value");
+        if (takes_value && !has_value) {
             if (i + 1 >= args.size()) bad(std::string(name) + " needs a value");
             value = args[++i];
         }
@@ -203,9 +210,18 @@ Options parse_args(const std::vector<std::string_view>& args) {
 
 }  // namespace
 
+std::string_view option_value(const OptionInfo& option) {
+    return kind_info(option.kind).placeholder;
+}
+
+std::string file_of(const Options& o, const OptionInfo& option) {
+    if (option.kind != ValueKind::InputFile && option.kind != ValueKind::OutputFile) return {};
+    return o.*std::get<std::string Options::*>(option.field);
+}
+
 std::string option_usage(const OptionInfo& option) {
     std::string usage(option.name);
-    if (!option.value.empty()) usage.append(" ").append(option.value);
+    if (const auto value = option_value(option); !value.empty()) usage.append(" ").append(value);
     return usage;
 }
 

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "host/base/errors.h"
@@ -40,79 +41,92 @@ struct Options {
 // Which host reads an option; the others refuse it.
 enum class OptionHost : std::uint8_t { Any, Window };
 
-enum class OptionId : std::uint8_t {
-    Headless,
-    Script,
-    Wav,
-    SoundLog,
-    Time,
-    MaxTime,
-    UpdateGolden,
-    StartMode,
-    MachineSpeed,
-    Stats,
-    Scale,
-    Fullscreen,
-    Volume,
-    Record,
-    Watch,
-    WindowShot,
-    ShareLink,
-    Version,
-    Describe,
-    Help,
+// How an option's value is written, parsed and stored (the field's type in brackets).
+enum class ValueKind : std::uint8_t {
+    Switch,  // no value [bool]
+    // FILE the run reads [std::string]; what reads it adds it to the same-file check (a script
+    // or a watched run may also be a share link's text, which is no file).
+    InputFile,
+    // FILE the run writes [std::string]: a file of its own (checked against every file the run
+    // reads and writes), opened before the run by a row of kOutputOpeners (host/run.cpp).
+    OutputFile,
+    TimeOfDay,  // HH:MM:SS into seconds since midnight [std::optional<std::uint32_t>]
+    Duration,   // DURATION into clocks [std::optional<std::uint64_t>]
+    Mode,       // 80, 40 or mono [pc::StartMode]
+    Factor,     // a decimal number from 0.01 to 100 [double]
+    Whole,      // a whole number from `low` to `high` [int]
 };
+
+// Where a value is stored: the field of Options that the kind's type says.
+using OptionField =
+    std::variant<bool Options::*, std::string Options::*, std::optional<std::uint32_t> Options::*,
+                 std::optional<std::uint64_t> Options::*, pc::StartMode Options::*,
+                 double Options::*, int Options::*>;
 
 struct OptionInfo {
-    OptionId id;
     std::string_view name;     // as typed, "--script" (--help is also -h)
-    std::string_view value;    // what it takes, "FILE"; empty for a switch
+    ValueKind kind;            // what it takes
+    OptionField field;         // where it goes
     OptionHost host;           // the host that reads it
-    std::string_view meaning;  // one line for --help and the README
+    std::string_view meaning;  // one line for --help, the manual page and the README
+    int low = 0, high = 0;     // Whole: the range
 };
 
-// In the order --help lists them.
+// In the order --help lists them. A new option is a field of Options and a row here; a file it
+// writes is opened by its row of kOutputOpeners; an option one host reads is read there alone.
+// clang-format off
 inline constexpr std::array<OptionInfo, 20> kOptions{{
-    // id, name, value, host, meaning
-    {OptionId::Headless, "--headless", "", OptionHost::Any,
+    // name, value kind, field, host, meaning, range
+    {"--headless", ValueKind::Switch, &Options::headless, OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
-    {OptionId::Script, "--script", "FILE", OptionHost::Any,
+    {"--script", ValueKind::InputFile, &Options::script, OptionHost::Any,
      "play the input script FILE, or the run of a share link (its text, or a file holding it)"},
-    {OptionId::Wav, "--wav", "FILE", OptionHost::Any, "write all sound as a 48 kHz mono WAV file"},
-    {OptionId::SoundLog, "--sound-log", "FILE", OptionHost::Any,
+    {"--wav", ValueKind::OutputFile, &Options::wav, OptionHost::Any,
+     "write all sound as a 48 kHz mono WAV file"},
+    {"--sound-log", ValueKind::OutputFile, &Options::sound_log, OptionHost::Any,
      "write every change of the speaker as a line \"time_ms frequency_hz\""},
-    {OptionId::Time, "--time", "HH:MM:SS", OptionHost::Any,
+    {"--time", ValueKind::TimeOfDay, &Options::time, OptionHost::Any,
      "time of day at start (default: the script's, else the local time; headless 00:00:00)"},
-    {OptionId::MaxTime, "--max-time", "DURATION", OptionHost::Any,
+    {"--max-time", ValueKind::Duration, &Options::max_time, OptionHost::Any,
      "fail (status 3) when virtual time passes DURATION (e.g. 120s)"},
-    {OptionId::UpdateGolden, "--update-golden", "", OptionHost::Any,
+    {"--update-golden", ValueKind::Switch, &Options::update_golden, OptionHost::Any,
      "compare commands write their PNG files instead of checking them"},
-    {OptionId::StartMode, "--start-mode", "MODE", OptionHost::Any,
+    {"--start-mode", ValueKind::Mode, &Options::start_mode, OptionHost::Any,
      "the display the machine starts with: 80, 40 or mono (default 80)"},
-    {OptionId::MachineSpeed, "--machine-speed", "F", OptionHost::Any,
+    {"--machine-speed", ValueKind::Factor, &Options::machine_speed, OptionHost::Any,
      "speed of the machine: 2 is twice as fast, 0.5 half (default 1)"},
-    {OptionId::Stats, "--stats", "", OptionHost::Any,
+    {"--stats", ValueKind::Switch, &Options::stats, OptionHost::Any,
      "print the virtual time run and the wall time it took; the window also how long after the "
      "start it showed its first picture, and its first of what the program drew"},
-    {OptionId::Scale, "--scale", "N", OptionHost::Window,
-     "pixels per scan line, 1-16 (default 3; at most what fits the screen)"},
-    {OptionId::Fullscreen, "--fullscreen", "", OptionHost::Window, "start full screen"},
-    {OptionId::Volume, "--volume", "N", OptionHost::Window, "sound volume 0-100 (default 70)"},
-    {OptionId::Record, "--record", "FILE", OptionHost::Any,
+    {"--scale", ValueKind::Whole, &Options::scale, OptionHost::Window,
+     "pixels per scan line, 1-16 (default 3; at most what fits the screen)", 1, 16},
+    {"--fullscreen", ValueKind::Switch, &Options::fullscreen, OptionHost::Window,
+     "start full screen"},
+    {"--volume", ValueKind::Whole, &Options::volume, OptionHost::Window,
+     "sound volume 0-100 (default 70)", 0, 100},
+    {"--record", ValueKind::OutputFile, &Options::record, OptionHost::Any,
      "write the keys and joystick played (a script's too) as a script; after a rewind it holds "
      "only the run played on"},
-    {OptionId::Watch, "--watch", "FILE", OptionHost::Any,
+    {"--watch", ValueKind::InputFile, &Options::watch, OptionHost::Any,
      "watch the recorded run FILE (pause, speed, seek, take over: the watch keys); headless, "
      "at full speed"},
-    {OptionId::WindowShot, "--window-shot", "FILE", OptionHost::Window,
+    {"--window-shot", ValueKind::OutputFile, &Options::window_shot, OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
-    {OptionId::ShareLink, "--share-link", "", OptionHost::Any,
+    {"--share-link", ValueKind::Switch, &Options::share_link, OptionHost::Any,
      "at the end, print the link of the page that replays the run as played (script and keys)"},
-    {OptionId::Version, "--version", "", OptionHost::Any, "print the program's name and version"},
-    {OptionId::Describe, "--describe", "", OptionHost::Any,
+    {"--version", ValueKind::Switch, &Options::version, OptionHost::Any,
+     "print the program's name and version"},
+    {"--describe", ValueKind::Switch, &Options::describe, OptionHost::Any,
      "print the game's description (title, summary, keys, title script, touch buttons) as JSON"},
-    {OptionId::Help, "--help", "", OptionHost::Any, "this text"},
+    {"--help", ValueKind::Switch, &Options::help, OptionHost::Any,
+     "this text"},
 }};
+// clang-format on
+
+// "FILE": what the option takes, as --help writes it; empty for a switch.
+std::string_view option_value(const OptionInfo& option);
+// Its value, as typed: the file name of a file option when one was given, else empty.
+std::string file_of(const Options& o, const OptionInfo& option);
 
 // "--scale N": an option as --help and the README write it.
 std::string option_usage(const OptionInfo& option);

@@ -110,9 +110,8 @@ void Session::on_retrace(pc::Machine& m) {
         if (player_->done(m.now())) throw RunEnd{0, {}};
     }
     if (max_time_ && m.now() > *max_time_) {
-        fail_check("virtual time passed --max-time " +
-                   format_duration_ms(pc::ms_from_clocks(*max_time_)) +
-                   (player_ ? " at " + player_->where() : std::string()));
+        fail_check("virtual time passed --max-time " + format_duration(*max_time_) +
+                   (player_ ? " at " + player_->where(m.now()) : std::string()));
     }
 }
 

@@ -246,6 +246,36 @@ describe('every game', () => {
     }
   });
 
+  test('the page gives a script the native verdict: its own recording is no file of the script\'s',
+       async () => {
+    const png = Buffer.from('iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAC' +
+                            'hwGA60e6kgAAAABJRU5ErkJggg==', 'base64');
+    const gif = Buffer.from('R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7', 'base64');
+    const title = 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\n';
+    for (const c of [
+      // The name the page once gave its hidden recording.
+      {name: 'session.txt', script: title, files: {}, status: 0, same: true},
+      // A GIF is no golden picture, though the browser could decode it.
+      {name: 'gif.txt', script: `${title}compare pic.png\n`, files: {'pic.png': gif}, status: 2},
+      // A shot would write over the golden picture the compare reads.
+      {name: 'over.txt', script: `${title}shot g.png\ncompare g.png\n`, files: {'g.png': png},
+       status: 2, same: true},
+    ]) {
+      const nat = h.runNative('trog', c.script, [], c.files);
+      assert.strictEqual(nat.status, c.status, `${c.name}: ${nat.stderr}`);
+      Object.assign(scripts, c.files, {[c.name]: c.script});
+      const page = await h.open(context, `${server.url}trog.html?script=${c.name}`);
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
+      const ended = await page.textContent('#ended-text');
+      const errors = await page.textContent('#ended-errors');
+      if (c.status === 0) assert.strictEqual(ended, 'The game has ended.', `${c.name}: ${errors}`);
+      else assert.match(ended, new RegExp(`\\(status ${c.status}\\)\\.$`), c.name);
+      if (c.same) assert.strictEqual(errors, nat.stderr.trim(), c.name);
+      else assert.match(errors, /pic\.png/, c.name);
+      await page.close();
+    }
+  });
+
   test('a saved recording replays in the native headless host with status 0', async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);
     await h.waitForText(page, described.boxhops.title_prompt);

@@ -373,6 +373,7 @@ const Arcade = (() => {
   // Only a plain file name of this folder is ever fetched: no path, no address.
   const plainName = (name) => /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name);
   const written = [];  // the pictures the script may write, offered when the run ends
+  const kPngSignature = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
 
   // As the browser decodes the file, alpha laid over black (the canvas has none), as natively.
   async function decodePicture(blob) {
@@ -405,6 +406,11 @@ const Arcade = (() => {
         blob = await response.blob();
       } catch (e) {
         return `${where}${file}: could not be fetched (${e.message})`;
+      }
+      // The browser decodes any picture; a golden is a PNG file, as natively.
+      const signature = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
+      if (!kPngSignature.every((b, i) => signature[i] === b)) {
+        return `${where}${file}: not a PNG file`;
       }
       let image;
       try {
@@ -445,11 +451,16 @@ const Arcade = (() => {
 
   // --- the run -----------------------------------------------------------------------------------
 
+  // The recording lies in a folder of its own, apart from the script and its pictures, whose
+  // plain names can never be its.
+  const kRecordingFolder = '/recording';
+  const kRecording = `${kRecordingFolder}/session.txt`;
+
   function saveRecording() {
     // Before the program has started (a refused script, the code still loading) nothing was
     // played, so there is no recording to save.
-    if (!ready || !Module.FS.analyzePath('session.txt').exists) return;
-    const text = Module.FS.readFile('session.txt', {encoding: 'utf8'});
+    if (!ready || !Module.FS.analyzePath(kRecording).exists) return;
+    const text = Module.FS.readFile(kRecording, {encoding: 'utf8'});
     const link = document.createElement('a');
     link.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
     link.download = `${game.name}-session.txt`;
@@ -461,9 +472,9 @@ const Arcade = (() => {
   // The run so far as a link in the address (and the clipboard): the recording up to this moment,
   // which replays to the picture shown now.
   async function share() {
-    if (!ready || ended || !Module.FS.analyzePath('session.txt').exists) return;
+    if (!ready || ended || !Module.FS.analyzePath(kRecording).exists) return;
     Module._arcade_recording_to_now();
-    const text = Module.FS.readFile('session.txt', {encoding: 'utf8'});
+    const text = Module.FS.readFile(kRecording, {encoding: 'utf8'});
     const link = await ShareLink.make(game.name, text);
     history.replaceState(null, '', link);
     let copied = false;
@@ -571,7 +582,7 @@ const Arcade = (() => {
   }
 
   async function start() {
-    const args = ['--record', 'session.txt'];
+    const args = ['--record', kRecording];
     let script = params.get('script');
     let scriptText = null;
     if (location.hash.startsWith(ShareLink.kMark)) {
@@ -604,6 +615,7 @@ const Arcade = (() => {
     window.Module = {
       canvas,
       preRun: [() => {
+        Module.FS.mkdir(kRecordingFolder);
         if (scriptText !== null) Module.FS.writeFile(script, scriptText);
       }],
       onRuntimeInitialized: async () => {

@@ -125,7 +125,7 @@ TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
     const struct {
         std::vector<std::string> args;  // after --script s.txt; "@.png" in them and the script is
                                         // a folder
-        const char* script;
+        const char* script;             // when the arguments name none
         const char* message;
     } cases[] = {
         {{"--wav", "/nonexistent/dir/a.wav"},
@@ -154,8 +154,10 @@ TEST_F(Headless, FilesThatCannotBeReadOrWrittenStopTheRunWithTheSystemsReason) {
         return s;
     };
     for (const auto& c : cases) {
-        std::vector<std::string> args{"--script", script(folder(c.script))};
+        std::vector<std::string> args;
         for (const auto& a : c.args) args.push_back(folder(a));
+        if (std::find(args.begin(), args.end(), "--script") == args.end())
+            args.insert(args.begin(), {"--script", script(folder(c.script))});
         const auto r = run(args);
         EXPECT_EQ(r.status, 2) << c.message << '\n' << r.errors;
         EXPECT_NE(r.errors.find(c.message), std::string::npos)
@@ -221,6 +223,9 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
     fs::create_directories(file("sub"));
     fs::create_symlink(file("new"), file("dangling"));       // writing through it makes "new"
     host::write_png(file("b.png"), pc::Picture{1, 1, {0}});  // a golden picture to compare with
+    fs::create_hard_link(file("b.png"), file("b-hard.png"));
+    host::write_png(file("b.actual.png"), pc::Picture{1, 1, {0}});  // left by an earlier run
+    const auto golden = read(file("b.png"));
     // Relative names are taken from the current folder.
     const auto folder_before = fs::current_path();
     fs::current_path(dir);
@@ -255,6 +260,20 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
         {{"--wav", file("dangling"), "--sound-log", file("new")},
          "wait 1s\n",
          "the --wav and the --sound-log are the same file"},
+        // A golden picture is read before the run: nothing may write over it.
+        {{"--wav", file("b.png")},
+         "compare " + file("b.png") + "\n",
+         "the --wav and the compare on line 1 (its golden picture) are the same file"},
+        {{"--sound-log", file("b-hard.png")},
+         "wait 1s\ncompare " + file("b.png") + "\n",
+         "the --sound-log and the compare on line 2 (its golden picture) are the same file"},
+        {{},
+         "shot " + file("b.png") + "\ncompare " + file("b-hard.png") + "\n",
+         "the shot on line 1 and the compare on line 2 (its golden picture) are the same file"},
+        {{},
+         "compare " + file("b.png") + "\ncompare b.actual.png\n",
+         "the compare on line 1 (its picture shown) and the compare on line 2 (its golden "
+         "picture) are the same file"},
         {{"--wav", "/dev/null", "--sound-log", "/dev/null"}, "wait 1s\n", ""},
         {{}, "shot " + file("x.png") + "\nwait 1s\nshot " + file("x.png") + "\n", ""},
     };
@@ -268,6 +287,7 @@ TEST_F(Headless, TwoOutputsThatAreOneFileAreRefusedBeforeAnythingIsWritten) {
                 << "expected: " << c.message << "\ngot: " << r.errors;
         }
         EXPECT_EQ(read(file("a.png")).size(), 4u) << "the file is as it was: " << c.message;
+        EXPECT_EQ(read(file("b.png")), golden) << "the golden is as it was: " << c.message;
         EXPECT_EQ(read(s).size(), c.script.size()) << "the script is as it was: " << c.message;
         EXPECT_FALSE(fs::exists(file("new"))) << c.message;
     }
@@ -412,6 +432,87 @@ TEST_F(Headless, AScriptEndsOnlyOnceItsLastWaitHasPassed) {
         // The first retrace at or after the script's end, which passes that retrace's time.
         EXPECT_GE(last + pc::kClocksPerFrame, pc::clocks_from_ms(c.ms)) << c.script;
         EXPECT_LT(last, pc::clocks_from_ms(c.ms)) << c.script;
+    }
+}
+
+// Under a program that reads keys until the run is stopped, messages name the line the script is
+// in and the duration as it was written; a script's text is taken as an editor may save it.
+TEST_F(Headless, MessagesNameTheLineAndTheDurationAsWritten) {
+    using namespace std::string_literals;
+    auto reading = [](pc::Machine& m) {
+        for (;;) {
+            m.idle();
+            while (m.keyboard.key_available()) m.keyboard.read_key();
+        }
+    };
+    const struct {
+        std::string script;
+        std::vector<std::string> extra;
+        int status;
+        std::string message;
+    } cases[] = {
+        {"wait 1s\ntype " + std::string(100, 'a') + "\nwait 1s\n",
+         {"--max-time", "2s"},
+         3,
+         "--max-time 2s at " + file("s.txt") + ":2\n"},
+        {"wait 5s\nexpect \"A\"\n", {"--max-time", "2s"}, 3, "s.txt:1\n"},
+        {"press A\nwaitfor \"NEVER\"\n", {"--max-time", "1s"}, 3, "s.txt:2\n"},
+        {"monkey A,B 10s 7\nwait 1s\n", {"--max-time", "3s"}, 3, "s.txt:1\n"},
+        {"wait 1s\n", {"--max-time", "1.5ms"}, 3, "virtual time passed --max-time 1.5ms at"},
+        {"\xEF\xBB\xBFwait 1s\n", {}, 0, ""},
+        {"wait 1s\nwa\0it 1s\n"s, {}, 2, "s.txt:2: a NUL byte at column 3;"},
+        {"wait 1s\nwait 1s\0\n"s, {}, 2, "s.txt:2: a NUL byte at column 8;"},
+    };
+    for (const auto& c : cases) {
+        auto args = c.extra;
+        args.insert(args.begin(), {"--script", script(c.script)});
+        const auto r = run(args, reading);
+        EXPECT_EQ(r.status, c.status) << c.script << r.errors;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot: " << r.errors;
+    }
+}
+
+// A golden picture is read once however many lines compare with it, and a file or picture too
+// large to be one is refused before anything runs.
+TEST_F(Headless, GoldenPicturesAreReadOnceAndBounded) {
+    const auto heap = [] {
+        const auto i = ::mallinfo2();
+        return i.uordblks + i.hblkhd;
+    };
+    // 200 compares of a 640x200 picture would hold 100 MB read one by one.
+    host::write_png(file("g.png"), pc::Picture{640, 200, std::vector<std::uint32_t>(128'000, 7)});
+    std::string many;
+    for (int i = 0; i < 200; ++i) many += "compare " + file("g.png") + "\n";
+    std::size_t at_start = 0;
+    const auto before = heap();
+    run({"--script", script(many)}, [&](pc::Machine&) { at_start = heap(); });
+    EXPECT_LT(at_start, before + 8 * 1024 * 1024);
+
+    host::write_png(file("wide.png"), pc::Picture{2000, 1, std::vector<std::uint32_t>(2000, 0)});
+    std::ofstream(file("sparse.png")) << "\x89PNG";
+    fs::resize_file(file("sparse.png"), 9 * 1024 * 1024);
+    std::string seventeen;  // 17 pictures of 1024x1024: more pixels than a script may compare
+    for (int i = 0; i < 17; ++i) {
+        const auto name = file("big" + std::to_string(i) + ".png");
+        host::write_png(name, pc::Picture{1024, 1024, std::vector<std::uint32_t>(1 << 20, 0)});
+        seventeen += "compare " + name + "\n";
+    }
+    const struct {
+        std::string script;
+        const char* message;
+    } refused[] = {
+        {"compare " + file("wide.png") + "\n", "a picture of 2000x1 pixels, larger than 1024"},
+        {"compare " + file("sparse.png") + "\n", "sparse.png: the picture is larger than 8 MiB"},
+        {seventeen, "s.txt:17: compare: the golden pictures so far hold more than"},
+    };
+    for (const auto& c : refused) {
+        bool ran = false;
+        const auto r = run({"--script", script(c.script)}, [&](pc::Machine&) { ran = true; });
+        EXPECT_EQ(r.status, 2) << r.errors;
+        EXPECT_FALSE(ran) << c.message;
+        EXPECT_NE(r.errors.find(c.message), std::string::npos)
+            << "expected: " << c.message << "\ngot: " << r.errors;
     }
 }
 

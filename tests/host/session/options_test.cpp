@@ -66,6 +66,11 @@ TEST(Options, BadOptionsSayWhatWasExpected) {
         {{"--record", ""}, "--record: expected a file name"},
         {{"--script", ""}, "--script: expected a file name"},
         {{"--window-shot="}, "--window-shot: expected a file name"},
+        // Given twice, in either form: refused, not the last one taken.
+        {{"--scale=3", "--scale=4"}, "--scale is given more than once"},
+        {{"--headless", "--script", "a.txt", "--script=b.txt"}, "--script is given more than once"},
+        {{"--stats", "--stats"}, "--stats is given more than once"},
+        {{"-h", "--help"}, "--help is given more than once"},
     };
     for (const auto& c : cases) {
         const auto parsed = host::try_parse_options({c.args.begin(), c.args.end()});
