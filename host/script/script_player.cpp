@@ -201,8 +201,7 @@ bool ScriptPlayer::run(const Command& c, pc::Machine& m, PictureTap& pictures) {
             }
             if (m.now() >= later(*started_, c.duration))
                 fail(c, "waitfor \"" + c.text + "\": not on the screen within " +
-                            format_duration_ms(pc::ms_from_clocks(c.duration)) +
-                            describe_rows(rows));
+                            format_duration(c.duration) + describe_rows(rows));
             return false;
         }
         case Op::Expect: {

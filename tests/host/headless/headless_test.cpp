@@ -459,6 +459,7 @@ TEST_F(Headless, MessagesNameTheLineAndTheDurationAsWritten) {
         {"press A\nwaitfor \"NEVER\"\n", {"--max-time", "1s"}, 3, "s.txt:2\n"},
         {"monkey A,B 10s 7\nwait 1s\n", {"--max-time", "3s"}, 3, "s.txt:1\n"},
         {"wait 1s\n", {"--max-time", "1.5ms"}, 3, "virtual time passed --max-time 1.5ms at"},
+        {"waitfor \"NEVER\" 2.25ms\n", {}, 3, "not on the screen within 2.25ms"},
         {"\xEF\xBB\xBFwait 1s\n", {}, 0, ""},
         {"wait 1s\nwa\0it 1s\n"s, {}, 2, "s.txt:2: a NUL byte at column 3;"},
         {"wait 1s\nwait 1s\0\n"s, {}, 2, "s.txt:2: a NUL byte at column 8;"},
