@@ -14,7 +14,7 @@ void RealClock::sleep_until(Time t) {
 
 RealClock::Time Pacer::target(std::uint64_t now) const {
     const auto since =
-        std::chrono::duration<double>(pc::seconds_from_clocks(now - anchor_virtual_));
+        std::chrono::duration<double>(pc::seconds_from_clocks(now - anchor_virtual_) / speed_);
     return anchor_real_ + std::chrono::duration_cast<RealClock::Time::duration>(since);
 }
 

@@ -50,6 +50,12 @@ class Pacer {
     void follow(std::uint64_t now, bool quiet, bool answering = false);
     // Virtual time stood still (no focus): real time is followed again from the next retrace.
     void restart() { anchored_ = false, early_ = {}; }
+    // Virtual time runs `speed` times as fast as real time from the next retrace (a watched run
+    // at x2); 1 is real time.
+    void set_speed(double speed) {
+        speed_ = speed;
+        restart();
+    }
     // A sound starts at the retrace at virtual time `now` (after a silence): the retraces that
     // follow come at their pace from this moment, so that their samples reach the audio device
     // as it plays them, ahead or behind as this retrace was. Ahead, the shift is bounded by
@@ -64,6 +70,7 @@ class Pacer {
     RealClock::Time anchor_real_;
     std::uint64_t anchor_virtual_ = 0;
     RealClock::Time::duration early_{};  // how much sooner retraces come since follow_from
+    double speed_ = 1;
 };
 
 }  // namespace host

@@ -11,6 +11,7 @@
 #include "host/base/errors.h"
 #include "host/base/key_names.h"
 #include "host/script/script.h"
+#include "host/session/controls.h"
 
 #ifndef ARCADE_VERSION
 #error "ARCADE_VERSION: the project's version, set by CMake"
@@ -283,6 +284,7 @@ std::string keys_help(const Description& info) {
         "  window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
         "window's scale) as a PNG in the current folder",
         "    ", kWidth);
+    h += "  moves in time and watching (window and page):\n" + controls_help();
     return h;
 }
 

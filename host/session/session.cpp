@@ -98,10 +98,10 @@ void Session::on_retrace(pc::Machine& m) {
         // A restart's replay gives the kept inputs; a seek ahead the watched run's.
         timeline_.replay(m, replay_next_);
         play_watched(m);
-        tap_.pump(m, true);
+        tap_.pump(m, false);
         return;
     }
-    tap_.pump(m);
+    tap_.pump(m, live_sound_);
     play_watched(m);
     if (!pictures_.empty()) pictures_.update(m);
     if (watch_ended(m) && !hold_at_end_ && !player_) throw RunEnd{0, {}};
@@ -136,7 +136,7 @@ void Session::rewind_to(pc::Machine& m, std::uint64_t t) {
                              [](const Input& i, std::uint64_t x) { return i.time < x; }) -
             in.begin());
     }
-    tap_.restart(m.now());
+    tap_.restart();
     pictures_.went_back(to);
     if (player_) player_->went_back(back);
     replay_until_ = rejoin_at_ = to;
@@ -148,8 +148,10 @@ void Session::rewind_to(pc::Machine& m, std::uint64_t t) {
 void Session::seek(pc::Machine& m, std::uint64_t t) {
     if (watched_) t = std::min(t, watched_->end);
     if (t < m.now()) rewind_to(m, t);
-    // Ahead: the watched run's inputs are applied as it is brought there at headless speed.
+    // Ahead: the watched run's inputs are applied as it is brought there at headless speed; the
+    // kept ones are all applied already.
     replay_until_ = rejoin_at_ = retrace_at_or_before(t);
+    replay_next_ = timeline_.inputs().size();
 }
 
 void Session::rewind(pc::Machine& m, std::uint64_t clocks) {

@@ -68,8 +68,14 @@ class Session final : public ScriptControl {
     // The watched run's length, and whether the machine is at its end.
     std::uint64_t watch_end() const { return watched_ ? watched_->end : 0; }
     bool watch_ended(const pc::Machine& m) const { return watched_ && m.now() >= watched_->end; }
+    // At the watched run's end a real-time host holds the picture; a script, when one plays,
+    // goes on instead and ends the run.
+    bool holds_at_watch_end(const pc::Machine& m) const { return watch_ended(m) && !player_; }
     // A real-time host holds the picture at the end of a watched run rather than ending the run.
     void hold_at_watch_end() { hold_at_end_ = true; }
+    // Whether the live speaker sinks (the audio device) hear the run: not while a watched run
+    // plays at another speed than x1.
+    void set_live_sound(bool on) { live_sound_ = on; }
     std::optional<std::uint64_t> last_mark() const {
         return marks_.empty() ? std::nullopt : std::optional(marks_.back());
     }
@@ -96,6 +102,7 @@ class Session final : public ScriptControl {
     std::optional<WatchedRun> watched_;
     std::size_t watched_next_ = 0;  // the next watched input to apply
     bool hold_at_end_ = false;
+    bool live_sound_ = true;
     bool taken_over_ = false;
     std::vector<std::uint64_t> marks_;
     std::uint64_t replay_until_ = 0;  // a restart's replay runs up to this retrace

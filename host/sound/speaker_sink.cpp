@@ -7,14 +7,16 @@
 
 namespace host {
 
-void SpeakerTap::pump(pc::Machine& m, bool replaying) {
+void SpeakerTap::pump(pc::Machine& m, bool live) {
+    const bool replaying = !live;
     const auto events = m.speaker.drain();
     shifted_.clear();
+    if (replaying) rejoin_ = true;
     if (!replaying && rejoin_) {
         // The live sinks' time runs on from where they were left; the speaker's state at the
         // moment reached is their first event.
         rejoin_ = false;
-        offset_ = left_at_ - m.now();
+        offset_ = live_now_ - m.now();
         const double f = m.speaker.frequency();
         if (f != live_frequency_) shifted_.push_back({m.now() + offset_, f, false});
     }
@@ -22,7 +24,10 @@ void SpeakerTap::pump(pc::Machine& m, bool replaying) {
         e.time += offset_;
         shifted_.push_back(e);
     }
-    if (!replaying && !shifted_.empty()) live_frequency_ = shifted_.back().frequency;
+    if (!replaying) {
+        live_now_ = m.now() + offset_;
+        if (!shifted_.empty()) live_frequency_ = shifted_.back().frequency;
+    }
     std::optional<RunEnd> failed;
     for (auto* s : sinks_) {
         if (replaying && s->live()) continue;
@@ -38,8 +43,7 @@ void SpeakerTap::pump(pc::Machine& m, bool replaying) {
     if (failed) throw *failed;
 }
 
-void SpeakerTap::restart(std::uint64_t now) {
-    left_at_ = now + offset_;
+void SpeakerTap::restart() {
     rejoin_ = true;
     for (auto* s : sinks_)
         if (!s->live()) s->restart();

@@ -35,12 +35,13 @@ class SpeakerTap {
     void add(SpeakerSink& s) { sinks_.push_back(&s); }
     bool empty() const { return sinks_.empty(); }
     // Every sink gets the events even when another fails; then the first failure is thrown.
-    // While `replaying`, the live sinks get nothing.
-    void pump(pc::Machine& m, bool replaying = false);
-    // The run starts again from power-on (a rewind), asked at virtual time `now` of the machine
-    // left. Live sinks go on after the replay as if time had run on from `now`: their time never
-    // goes back, so the audio device's queue stays in order.
-    void restart(std::uint64_t now);
+    // Without `live`, the live sinks get nothing (a replay, a watched run not at x1): their time
+    // stands still, and when they are handed sound again it runs on from there, never back, so
+    // that the audio device's queue stays in order; their first event is the speaker's state.
+    void pump(pc::Machine& m, bool live = true);
+    // The run starts again from power-on (a rewind): the sinks of the whole run's sound start
+    // over, and the live sinks hear nothing until the replay is over.
+    void restart();
     // What to add to the machine's time for the live sinks' time.
     std::uint64_t live_offset() const { return offset_; }
     // Finishes every sink; returns the failures (RunEnd) instead of stopping at the first.
@@ -49,9 +50,9 @@ class SpeakerTap {
   private:
     std::vector<SpeakerSink*> sinks_;
     std::uint64_t offset_ = 0;
-    std::uint64_t left_at_ = 0;  // live time when a restart was asked
-    bool rejoin_ = false;        // the live sinks are handed the sound again at the next pump
-    double live_frequency_ = 0;  // what the live sinks were last told the speaker sounds
+    std::uint64_t live_now_ = 0;  // the live sinks' time at their last pump (modulo 2^64)
+    bool rejoin_ = false;         // the live sinks are handed the sound again at the next pump
+    double live_frequency_ = 0;   // what the live sinks were last told the speaker sounds
     std::vector<pc::SpeakerEvent> shifted_;
 };
 

@@ -324,8 +324,44 @@ class WindowHost final : public RealTimeHost {
         }
     }
 
+    // The model's key the event's key types, or is at the place of.
+    static std::optional<Scan> model_key_of(const SDL_KeyboardEvent& k) {
+        const auto sym = k.keysym.sym;
+        const KeyPosition* at = key_at_sdl(k.keysym.scancode);
+        auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
+                         ? std::nullopt
+                         : std::optional<char32_t>(static_cast<char32_t>(sym));
+        // SDL names a keypad key, not what it types: its digit with Num Lock on, as on a page.
+        if (at && at->keypad)
+            typed = (k.keysym.mod & KMOD_NUM) != 0 && at->num_lock != 0
+                        ? std::optional<char32_t>(static_cast<char32_t>(at->num_lock))
+                        : std::nullopt;
+        return player_key(at, typed);
+    }
+
+    // A key of moves in time or of watching goes to the frame, never to the game; true when the
+    // key was one.
+    bool control_event(const SDL_KeyboardEvent& k) {
+        const int id = k.keysym.scancode;
+        if (k.type == SDL_KEYUP) {
+            if (id != control_id_) return false;
+            control_id_ = -1;
+            control(held_control_, false);
+            return true;
+        }
+        const auto s = model_key_of(k);
+        const auto c = s ? control_key(*s, (k.keysym.mod & KMOD_ALT) != 0) : std::nullopt;
+        if (!c) return false;
+        if (k.repeat == 0 || id != control_id_) {
+            control_id_ = id;
+            held_control_ = *c;
+            control(*c, true);
+        }
+        return true;
+    }
+
     void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
-        if (host_key(k)) return;
+        if (control_event(k) || host_key(k)) return;
         const int id = k.keysym.scancode;
         auto& press = presses_[static_cast<std::size_t>(id) % presses_.size()];
         if (k.type == SDL_KEYUP) {
@@ -344,17 +380,7 @@ class WindowHost final : public RealTimeHost {
         } else {
             press.repeating = true;
         }
-        const auto sym = k.keysym.sym;
-        const KeyPosition* at = key_at_sdl(k.keysym.scancode);
-        auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
-                         ? std::nullopt
-                         : std::optional<char32_t>(static_cast<char32_t>(sym));
-        // SDL names a keypad key, not what it types: its digit with Num Lock on, as on a page.
-        if (at && at->keypad)
-            typed = (k.keysym.mod & KMOD_NUM) != 0 && at->num_lock != 0
-                        ? std::optional<char32_t>(static_cast<char32_t>(at->num_lock))
-                        : std::nullopt;
-        if (auto s = player_key(at, typed)) input().key_down(m, id, *s);
+        if (auto s = model_key_of(k)) input().key_down(m, id, *s);
     }
 
     void handle(pc::Machine& m, const SDL_Event& e) {
@@ -414,7 +440,19 @@ class WindowHost final : public RealTimeHost {
     void show_hold(bool holding) {
         if (holding == hold_shown_) return;
         hold_shown_ = holding;
-        const std::string title = title_ + (holding ? " - paused: any key goes on" : "");
+        update_title();
+    }
+
+    // And time running backwards, a watched run, a take-over.
+    void show_status(const std::string& text) override {
+        status_ = text;
+        update_title();
+    }
+
+    void update_title() {
+        std::string title = title_;
+        if (hold_shown_) title += " - paused: any key goes on";
+        if (!status_.empty()) title += " - " + status_;
         SDL_SetWindowTitle(window_.get(), title.c_str());
     }
 
@@ -447,7 +485,10 @@ class WindowHost final : public RealTimeHost {
     SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
     int volume_;
-    std::string title_;          // the game's own
+    std::string title_;    // the game's own
+    std::string status_;   // what the frame says of moves in time and watching
+    int control_id_ = -1;  // the control key held, by its scancode
+    Control held_control_ = Control::Rewind;
     bool hold_shown_ = false;    // the title says the game is paused
     bool devices_open_ = false;  // audio and joysticks, after the first picture
     struct Press {
