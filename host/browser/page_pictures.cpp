@@ -33,6 +33,11 @@ EMSCRIPTEN_KEEPALIVE const char* arcade_script_pictures(const char* text, const 
     return g_answer.c_str();
 }
 
+// The longest file a golden picture may be, refused unread as natively.
+EMSCRIPTEN_KEEPALIVE double arcade_max_golden_bytes() {
+    return static_cast<double>(host::kMaxGoldenBytes);
+}
+
 // Writes `rgba` (opaque rows top down) as the picture file `file`; "" or why it could not.
 EMSCRIPTEN_KEEPALIVE const char* arcade_put_picture(const char* file, const std::uint8_t* rgba,
                                                     int width, int height) {

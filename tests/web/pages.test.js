@@ -257,6 +257,9 @@ describe('every game', () => {
       {name: 'session.txt', script: title, files: {}, status: 0, same: true},
       // A GIF is no golden picture, though the browser could decode it.
       {name: 'gif.txt', script: `${title}compare pic.png\n`, files: {'pic.png': gif}, status: 2},
+      // Too long a file for a golden picture, though it holds a small one.
+      {name: 'big.txt', script: `${title}compare pic.png\n`,
+       files: {'pic.png': Buffer.concat([png, Buffer.alloc(9 * 1024 * 1024)])}, status: 2},
       // A shot would write over the golden picture the compare reads.
       {name: 'over.txt', script: `${title}shot g.png\ncompare g.png\n`, files: {'g.png': png},
        status: 2, same: true},

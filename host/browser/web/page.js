@@ -407,6 +407,9 @@ const Arcade = (() => {
       } catch (e) {
         return `${where}${file}: could not be fetched (${e.message})`;
       }
+      if (blob.size > Module._arcade_max_golden_bytes()) {
+        return `${where}${file}: larger than ${Module._arcade_max_golden_bytes()} bytes; refused`;
+      }
       // The browser decodes any picture; a golden is a PNG file, as natively.
       const signature = new Uint8Array(await blob.slice(0, 8).arrayBuffer());
       if (!kPngSignature.every((b, i) => signature[i] === b)) {
