@@ -108,8 +108,8 @@ inline constexpr std::array<OptionInfo, 20> kOptions{{
      "write the keys and joystick played (a script's too) as a script; after a rewind it holds "
      "only the run played on"},
     {"--watch", ValueKind::InputFile, &Options::watch, OptionHost::Any,
-     "watch the recorded run FILE (pause, speed, seek, take over: the watch keys); headless, "
-     "at full speed"},
+     "watch the recorded run FILE or share link (pause, speed, seek, take over: the watch "
+     "keys); headless, at full speed"},
     {"--window-shot", ValueKind::OutputFile, &Options::window_shot, OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
     {"--share-link", ValueKind::Switch, &Options::share_link, OptionHost::Any,
