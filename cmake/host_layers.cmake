@@ -31,6 +31,21 @@ function(arcade_host_library name)
   arcade_check_includes(${name} "${allowed}")
 endfunction()
 
+# A module a program loads when a run needs it (host/base/module_loader.h): NAME from SOURCES on
+# LIBRARY (a host library, whose folders it may include from) and LIBS, with its own copy of them,
+# hidden, beside the programs in bin/.
+function(arcade_host_module name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LIBRARY" "SOURCES;LIBS")
+  add_library(${name} MODULE ${arg_SOURCES})
+  target_link_libraries(${name} PRIVATE ${arg_LIBRARY} ${arg_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  set_target_properties(${name} PROPERTIES
+    PREFIX "lib" OUTPUT_NAME ${name} CXX_VISIBILITY_PRESET hidden
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  get_target_property(folders ${arg_LIBRARY} ARCADE_HOST_FOLDERS)
+  arcade_check_includes(${name} "${folders}")
+endfunction()
+
 # Checks, at every build, that the target's own files include host headers only from `allowed`.
 function(arcade_check_includes target allowed)
   get_target_property(sources ${target} SOURCES)

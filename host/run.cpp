@@ -1,6 +1,8 @@
 // host::run: from the command line to a machine running the program under the chosen host.
 #include "host/run.h"
 
+#include <unistd.h>
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -16,6 +18,7 @@
 
 #include "host/base/errors.h"
 #include "host/desktop/desktop_files.h"
+#include "host/headless/progress_line.h"
 #include "host/outputs/output_file.h"
 #include "host/outputs/picture_sink.h"
 #include "host/script/recorder.h"
@@ -26,6 +29,7 @@
 #include "host/session/session.h"
 #include "host/sound/sound_log.h"
 #include "host/sound/wav.h"
+#include "host/video/video.h"
 
 namespace host {
 
@@ -70,6 +74,7 @@ struct Outputs {
     std::vector<std::unique_ptr<SpeakerSink>> sound_sinks;
     std::vector<std::unique_ptr<PictureSink>> picture_sinks;
     std::optional<Recorder> recorder;
+    std::unique_ptr<VideoOutput> video;  // its sinks in the taps
 
     void add(std::unique_ptr<SpeakerSink> s) { sound.add(*sound_sinks.emplace_back(std::move(s))); }
     void add(std::unique_ptr<PictureSink> s) {
@@ -85,7 +90,7 @@ struct OutputOpener {
 
 // In the order they are opened.
 // field, how its file is opened
-constexpr std::array<OutputOpener, 4> kOutputOpeners{{
+constexpr std::array<OutputOpener, 5> kOutputOpeners{{
     // The window writes it at the end; here it is only checked.
     {&Options::window_shot, [](Outputs&, const std::string& path,
                                std::uint32_t) { check_writable(path, "window picture"); }},
@@ -95,6 +100,12 @@ constexpr std::array<OutputOpener, 4> kOutputOpeners{{
                              std::uint32_t) { out.add(std::make_unique<SoundLog>(path)); }},
     {&Options::record, [](Outputs& out, const std::string& path,
                           std::uint32_t start_time) { out.recorder.emplace(path, start_time); }},
+    {&Options::video,
+     [](Outputs& out, const std::string& path, std::uint32_t) {
+         out.video = open_video(path);
+         out.sound.add(out.video->sound());
+         out.pictures.add(out.video->pictures());
+     }},
 }};
 
 // Every output option is opened by a row above.
@@ -179,6 +190,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
     const HostFactory& host = chosen_host(o);
     std::optional<ScriptPlayer> player;
     std::optional<std::uint32_t> script_start;
+    std::optional<std::uint64_t> length;  // of the script or watched run, when known
     // A script or a watched run from a share link's text is no file of the run's.
     std::vector<RunFile> files;
     if (!o.script.empty()) {
@@ -186,6 +198,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
         if (!source.link) files.push_back({o.script, "--script", true});
         auto script = parse_script(source.text, source.file);
         script_start = script.start_time;
+        length = script_length(script);
         player.emplace(std::move(script), o.update_golden);
     }
     std::optional<WatchedRun> watched;
@@ -194,6 +207,7 @@ int run_options(const Options& o, const Description& info, const Program& progra
         if (!source.link) files.push_back({o.watch, "--watch", true});
         const auto recording = parse_script(source.text, source.file);
         watched = watched_run(recording);
+        if (!player) length = watched->end;
         if (recording.start_time) script_start = recording.start_time;
     }
     const std::uint32_t start = o.time ? *o.time : script_start ? *script_start : host.start_time();
@@ -212,6 +226,9 @@ int run_options(const Options& o, const Description& info, const Program& progra
     Outputs out;
     for (const auto& opener : kOutputOpeners)
         if (const auto& path = o.*opener.field; !path.empty()) opener.open(out, path, start);
+    // Headless a video takes a while: on a terminal, how far it is.
+    if (out.video && o.headless && ::isatty(STDERR_FILENO))
+        out.add(std::make_unique<ProgressLine>("video", length));
     Session session(player ? &*player : nullptr, out.sound, out.pictures, o.max_time,
                     out.recorder ? &*out.recorder : nullptr, std::move(watched));
     auto h =

@@ -299,6 +299,42 @@ Parsed<Script> try_parse_script(std::string_view text, const std::string& file) 
     return catch_usage([&] { return parse_script(text, file); });
 }
 
+std::optional<std::uint64_t> script_length(const Script& script) {
+    std::uint64_t length = 0;
+    const std::uint64_t press = 2 * pc::clocks_from_ms(kPressHoldMs);
+    for (const auto& c : script.commands) {
+        switch (c.op) {
+            case Op::Wait:
+            case Op::Monkey:
+                length += c.duration;
+                break;
+            case Op::Press:
+                length += press;
+                break;
+            case Op::Type:
+                length += press * c.text.size();
+                break;
+            case Op::WaitFor:
+            case Op::WaitExit:
+            case Op::Rewind:
+            case Op::Back:
+                return std::nullopt;
+            case Op::Time:
+            case Op::Down:
+            case Op::Up:
+            case Op::Expect:
+            case Op::Shot:
+            case Op::Compare:
+            case Op::Stick:
+            case Op::Button:
+            case Op::Mark:
+            case Op::TakeOver:
+                break;
+        }
+    }
+    return length;
+}
+
 ScriptSource read_script_source(const std::string& source, std::string_view game) {
     std::error_code ec;
     const bool file = std::filesystem::exists(source, ec);

@@ -142,6 +142,10 @@ Parsed<Script> try_parse_script(std::string_view text, const std::string& file);
 // What --script and --watch read: the text of a script file, or the script a share link carries
 // (the link's text as the argument, or the one word of a file), checked to be `game`'s. `file`
 // names it in messages: the path, or "the share link". Throws RunEnd (status 2) with the reason.
+// How long the script plays, when that is known before it runs: none when it waits for something
+// on the screen or for the program's end, or moves in time.
+std::optional<std::uint64_t> script_length(const Script& script);
+
 struct ScriptSource {
     std::string text;
     std::string file;

@@ -26,6 +26,7 @@ struct Options {
     std::string record;
     std::string watch;
     std::string window_shot;
+    std::string video;
     bool share_link = false;                // print the run's share link at its end
     std::optional<std::uint32_t> time;      // seconds since midnight
     std::optional<std::uint64_t> max_time;  // clocks
@@ -75,7 +76,7 @@ struct OptionInfo {
 // In the order --help lists them. A new option is a field of Options and a row here; a file it
 // writes is opened by its row of kOutputOpeners; an option one host reads is read there alone.
 // clang-format off
-inline constexpr std::array<OptionInfo, 20> kOptions{{
+inline constexpr std::array<OptionInfo, 21> kOptions{{
     // name, value kind, field, host, meaning, range
     {"--headless", ValueKind::Switch, &Options::headless, OptionHost::Any,
      "no window and no sound device; virtual time runs as fast as it can"},
@@ -112,6 +113,9 @@ inline constexpr std::array<OptionInfo, 20> kOptions{{
      "keys); headless, at full speed"},
     {"--window-shot", ValueKind::OutputFile, &Options::window_shot, OptionHost::Window,
      "save the last picture the window showed as a PNG at the end"},
+    {"--video", ValueKind::OutputFile, &Options::video, OptionHost::Any,
+     "write what is shown and heard as a video: FILE.mp4 (H.264, AAC) or FILE.webm (VP9, Opus), "
+     "960x720"},
     {"--share-link", ValueKind::Switch, &Options::share_link, OptionHost::Any,
      "at the end, print the link of the page that replays the run as played (script and keys)"},
     {"--version", ValueKind::Switch, &Options::version, OptionHost::Any,

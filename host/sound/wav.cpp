@@ -29,7 +29,6 @@ std::uint32_t get(std::span<const std::uint8_t> b, std::size_t at, int bytes) {
     return v;
 }
 
-constexpr double kWavAmplitude = 0.4;
 constexpr std::size_t kWriteSamples = 1 << 15;  // handed to the file in pieces of this size
 constexpr std::uint64_t kHoleSamples = 4096;    // a silence this long is skipped, not written
 // The writer's thread is handed the speaker's events after this much virtual time, but not more

@@ -20,6 +20,8 @@
 namespace host {
 
 inline constexpr int kWavRate = 48'000;
+// The wave's height in the file (1 is full scale); a video's sound is the same samples.
+inline constexpr double kWavAmplitude = 0.4;
 // The most samples a header can count: the RIFF size (36 + 2 a sample) must fit 32 bits. At 48 kHz
 // that is 12 h 25 min of sound.
 inline constexpr std::uint64_t kMaxWavSamples = (0xFFFF'FFFFu - 36) / 2;
