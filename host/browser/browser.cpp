@@ -84,12 +84,15 @@ class BrowserHost final : public RealTimeHost {
     void key(std::string_view code, char32_t typed, bool down) {
         const KeyPosition* at = key_at_code(code);
         const int id = id_of(code);
+        if (code == "ShiftLeft") shift_left_ = down;
+        if (code == "ShiftRight") shift_right_ = down;
         if (!down) {
             edges_.push_back({id, Scan::None, false});
             return;
         }
-        auto s = player_key(at, typed ? std::optional(typed) : std::nullopt);
-        if (s) edges_.push_back({id, *s, true});
+        auto s = player_key(at, typed ? std::optional(typed) : std::nullopt,
+                            shift_left_ || shift_right_);
+        if (s) edges_.push_back({id, s->scan, true, s->shift_up});
     }
     void button(std::string_view name, bool down) {
         if (auto s = key_from_name(name))
@@ -158,7 +161,7 @@ class BrowserHost final : public RealTimeHost {
         const bool came = !edges_.empty();
         for (const Edge& e : edges_) {
             if (e.down)
-                input().key_down(m, e.id, e.key);
+                input().key_down(m, e.id, e.key, e.shift_up);
             else
                 input().key_up(m, e.id);
         }
@@ -179,6 +182,7 @@ class BrowserHost final : public RealTimeHost {
         int id;  // the physical key or touch button
         Scan key;
         bool down;
+        bool shift_up = false;  // the model's Shift let go for the press
     };
 
     int id_of(std::string_view code) {
@@ -197,8 +201,9 @@ class BrowserHost final : public RealTimeHost {
     std::vector<std::uint8_t> rgba_;  // what the canvas shows, as it takes it
     ScreenReader reader_;
     std::string text_;
-    std::vector<Edge> edges_;         // from the page since the last retrace
-    std::vector<std::string> codes_;  // the KeyboardEvent.code of each key id
+    std::vector<Edge> edges_;                        // from the page since the last retrace
+    bool shift_left_ = false, shift_right_ = false;  // held: what the page's keys type is shifted
+    std::vector<std::string> codes_;                 // the KeyboardEvent.code of each key id
 };
 
 }  // namespace

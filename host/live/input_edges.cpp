@@ -5,12 +5,19 @@
 
 namespace host {
 
-void InputEdges::key_down(pc::Machine& m, int id, pc::Scan key) {
+void InputEdges::key_down(pc::Machine& m, int id, pc::Scan key, bool shift_up) {
     if (std::any_of(held_.begin(), held_.end(), [&](const Held& h) { return h.id == id; })) return;
     for (const auto& a : aliases_)
         if (a.key == key) key = a.acts_as;
     held_.push_back({id, key});
-    if (holders_[static_cast<std::size_t>(key)]++ == 0) change(m, key, true);
+    if (holders_[static_cast<std::size_t>(key)]++ != 0) return;
+    std::vector<pc::Scan> lifted;
+    if (shift_up)
+        for (pc::Scan s : {pc::Scan::LShift, pc::Scan::RShift})
+            if (holders_[static_cast<std::size_t>(s)] > 0) lifted.push_back(s);
+    for (pc::Scan s : lifted) change(m, s, false);
+    change(m, key, true);
+    for (pc::Scan s : lifted) change(m, s, true);
 }
 
 void InputEdges::key_up(pc::Machine& m, int id) {

@@ -24,7 +24,9 @@ class InputEdges {
     // The host's key `id` (its own code for the physical key) went down, typing the model's key
     // `key`. A down while that key is held is the host's repeat and changes nothing (the machine
     // repeats keys itself); a down after its up is a new press, whatever the host calls it.
-    void key_down(pc::Machine& m, int id, pc::Scan key);
+    // With `shift_up` the model's Shift keys held go up for that down and down again after it,
+    // so that the key types its character without Shift.
+    void key_down(pc::Machine& m, int id, pc::Scan key, bool shift_up = false);
     // Releases the model's key chosen at that key's down, whatever the layout says now.
     void key_up(pc::Machine& m, int id);
     // Every held key goes up: the window lost the focus.

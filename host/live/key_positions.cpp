@@ -131,14 +131,15 @@ const KeyPosition* key_at_sdl(int scancode) {
     return nullptr;
 }
 
-std::optional<pc::Scan> player_key(const KeyPosition* at, std::optional<char32_t> typed) {
+std::optional<ModelKey> player_key(const KeyPosition* at, std::optional<char32_t> typed,
+                                   bool shift_held) {
     std::optional<Scan> by_position;
     if (at && at->scan != Scan::None) by_position = at->scan;
     if (at && at->scan == Scan::None) return std::nullopt;
     // A keypad key types only its digit or point, with Num Lock on; otherwise it is its place.
     if (at && at->keypad && (at->num_lock == 0 || typed != static_cast<char32_t>(at->num_lock)))
-        return by_position;
-    return model_key(typed, by_position);
+        return ModelKey{*by_position};
+    return model_key(typed, by_position, shift_held);
 }
 
 std::span<const KeyPosition> key_positions() {

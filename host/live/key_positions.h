@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "host/live/keyboard_layout.h"
 #include "pc/scan_codes.h"
 
 namespace host {
@@ -25,7 +26,9 @@ const KeyPosition* key_at_sdl(int scancode);
 // The model's key for a player's key at `at` (null: unknown) that types `typed` (none: nothing), by
 // the character it types or else by its place (host::model_key). A keypad key is its place (the
 // PC's keypad is its cursor keys) unless it types its digit or point: the player's Num Lock is on.
-std::optional<pc::Scan> player_key(const KeyPosition* at, std::optional<char32_t> typed);
+// With `shift_held` (the player holds Shift) as host::model_key has it.
+std::optional<ModelKey> player_key(const KeyPosition* at, std::optional<char32_t> typed,
+                                   bool shift_held = false);
 
 // Every row, for the tests that tie the two platforms and the script names together.
 std::span<const KeyPosition> key_positions();

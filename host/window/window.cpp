@@ -324,11 +324,13 @@ class WindowHost final : public RealTimeHost {
         }
     }
 
-    // The model's key the event's key types, or is at the place of.
-    static std::optional<Scan> model_key_of(const SDL_KeyboardEvent& k) {
+    // The model's key the event's key types (`text`, else its symbol), or is at the place of.
+    static std::optional<ModelKey> model_key_of(const SDL_KeyboardEvent& k,
+                                                std::optional<char32_t> text) {
         const auto sym = k.keysym.sym;
         const KeyPosition* at = key_at_sdl(k.keysym.scancode);
-        auto typed = (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
+        auto typed = text ? text
+                     : (sym & SDLK_SCANCODE_MASK) != 0 || sym <= 0
                          ? std::nullopt
                          : std::optional<char32_t>(static_cast<char32_t>(sym));
         // SDL names a keypad key, not what it types: its digit with Num Lock on, as on a page.
@@ -336,7 +338,7 @@ class WindowHost final : public RealTimeHost {
             typed = (k.keysym.mod & KMOD_NUM) != 0 && at->num_lock != 0
                         ? std::optional<char32_t>(static_cast<char32_t>(at->num_lock))
                         : std::nullopt;
-        return player_key(at, typed);
+        return player_key(at, typed, (k.keysym.mod & KMOD_SHIFT) != 0);
     }
 
     // A key of moves in time or of watching goes to the frame, never to the game; true when the
@@ -349,8 +351,8 @@ class WindowHost final : public RealTimeHost {
             control(held_control_, false);
             return true;
         }
-        const auto s = model_key_of(k);
-        const auto c = s ? control_key(*s, (k.keysym.mod & KMOD_ALT) != 0) : std::nullopt;
+        const auto s = model_key_of(k, std::nullopt);
+        const auto c = s ? control_key(s->scan, (k.keysym.mod & KMOD_ALT) != 0) : std::nullopt;
         if (!c) return false;
         if (k.repeat == 0 || id != control_id_) {
             control_id_ = id;
@@ -360,7 +362,28 @@ class WindowHost final : public RealTimeHost {
         return true;
     }
 
-    void key(pc::Machine& m, const SDL_KeyboardEvent& k) {
+    // A key's press waits for the text SDL sends right after it from the same event of the
+    // display: the character the layout types with the modifiers held ('3' for Shift and the
+    // French '"' key), where the key's own symbol is what it types without them.
+    void key_pressed(pc::Machine& m, const SDL_KeyboardEvent& k) {
+        key_typed(m, nullptr);
+        pressed_ = k;
+    }
+    // The waiting press, with the text that came after it (none: the key's symbol).
+    void key_typed(pc::Machine& m, const char* text) {
+        if (!pressed_) return;
+        const SDL_KeyboardEvent k = *pressed_;
+        pressed_.reset();
+        std::optional<char32_t> typed;
+        if (text && text[0] != '\0') {
+            // One character of ASCII; any other goes by position, as does what the model lacks.
+            const auto first = static_cast<unsigned char>(text[0]);
+            typed = first < 0x80 && text[1] == '\0' ? char32_t{first} : U'\uFFFD';
+        }
+        key(m, k, typed);
+    }
+
+    void key(pc::Machine& m, const SDL_KeyboardEvent& k, std::optional<char32_t> text) {
         if (control_event(k) || host_key(k)) return;
         const int id = k.keysym.scancode;
         auto& press = presses_[static_cast<std::size_t>(id) % presses_.size()];
@@ -380,10 +403,12 @@ class WindowHost final : public RealTimeHost {
         } else {
             press.repeating = true;
         }
-        if (auto s = model_key_of(k)) input().key_down(m, id, *s);
+        if (auto s = model_key_of(k, text)) input().key_down(m, id, s->scan, s->shift_up);
     }
 
     void handle(pc::Machine& m, const SDL_Event& e) {
+        if (e.type == SDL_TEXTINPUT) return key_typed(m, e.text.text);
+        key_typed(m, nullptr);  // a press that no text followed
         switch (e.type) {
             case SDL_QUIT:
                 throw RunEnd{0, {}};
@@ -396,8 +421,10 @@ class WindowHost final : public RealTimeHost {
                     redraw();
                 break;
             case SDL_KEYDOWN:
+                key_pressed(m, e.key);
+                break;
             case SDL_KEYUP:
-                key(m, e.key);
+                key(m, e.key, std::nullopt);
                 break;
             case SDL_JOYDEVICEADDED:
                 if (!joystick_) joystick_.reset(SDL_JoystickOpen(e.jdevice.which));
@@ -427,6 +454,7 @@ class WindowHost final : public RealTimeHost {
             any = true;
             handle(m, e);
         }
+        key_typed(m, nullptr);
         if (start_fullscreen_) {
             start_fullscreen_ = false;
             set_fullscreen(true);
@@ -496,6 +524,7 @@ class WindowHost final : public RealTimeHost {
         bool repeating = false;  // the keyboard repeats it: held since
     };
     std::array<Press, SDL_NUM_SCANCODES> presses_{};
+    std::optional<SDL_KeyboardEvent> pressed_;  // waiting for the text it types
 };
 
 }  // namespace

@@ -13,6 +13,10 @@ namespace {
 
 using pc::Scan;
 
+std::optional<Scan> scan_of(const std::optional<host::ModelKey>& k) {
+    return k ? std::optional(k->scan) : std::nullopt;
+}
+
 TEST(KeyPositions, EveryKeyEitherPlatformSendsHasAScriptNameAndOnePlace) {
     std::set<std::string_view> codes;
     std::set<int> scancodes;
@@ -74,11 +78,13 @@ TEST(KeyPositions, KeysGoByTheCharacterTheyTypeElseByPositionTheSameOnBothPlatfo
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         const auto typed = c.typed ? std::optional(c.typed) : std::nullopt;
-        EXPECT_EQ(host::player_key(host::key_at_code(c.code), typed), c.expected);
-        EXPECT_EQ(host::player_key(host::key_at_sdl(c.sdl), typed), c.expected);
+        EXPECT_EQ(scan_of(host::player_key(host::key_at_code(c.code), typed)), c.expected);
+        EXPECT_EQ(scan_of(host::player_key(host::key_at_sdl(c.sdl), typed)), c.expected);
     }
-    EXPECT_EQ(host::player_key(host::key_at_code("NoSuchKey"), std::nullopt), std::nullopt);
-    EXPECT_EQ(host::player_key(nullptr, U'q'), Scan::Q);  // a key of no known place that types q
+    EXPECT_EQ(scan_of(host::player_key(host::key_at_code("NoSuchKey"), std::nullopt)),
+              std::nullopt);
+    // A key of no known place that types q
+    EXPECT_EQ(scan_of(host::player_key(nullptr, U'q')), Scan::Q);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/bin/sh
 # The player's keys in the window, through a real X server: on German and French layouts a key
 # reaches the game as the key that types the same character on the model's keyboard ("yes" at
-# the climbing game's question, a hop with Z in the pyramid game); a storm of fast presses stays
+# the climbing game's question, a hop with Z in the pyramid game; with Shift held, the French
+# key of '"' types 3 at the speed question); a storm of fast presses stays
 # presses, and a key held past the keyboard's repeat delay stays one press; Pause holds the game
 # until the next key.
 # Usage: window_keys.sh TROG BOXHOPS
@@ -49,6 +50,21 @@ waitfor "Put the joystick in the center and" 10s'
     xdotool key Return
     finish "trog-$layout"
     recorded "trog-$layout" "down Y" "down E" "down S"
+
+    if [ "$layout" = fr ]; then
+        # Shift and the key that types '"' type 3 there: the speed 3, and the stage begins.
+        play trog-shift-fr "$trog" 'waitfor "PRESS ANY KEY TO CONTINUE" 30s
+press Space
+waitfor "Are you using a joystick (yes/no)?" 10s
+type no\n
+waitfor "5 (slow) to begin the game" 10s
+shot ready.png
+waitfor "OIL" 10s'
+        xdotool key shift+quotedbl
+        xdotool key Return
+        finish trog-shift-fr
+        recorded trog-shift-fr "down LShift" "up LShift" "down 3" "up 3"
+    fi
 
     play "boxhops-$layout" "$boxhops" 'waitfor "PRESS ANY KEY TO PLAY..." 10s
 press Space
