@@ -34,7 +34,7 @@ struct Options {
     bool stats = false;  // print virtual and wall time at the end
     pc::StartMode start_mode = pc::StartMode::Colour80;
     double machine_speed = 1.0;  // 2 = a machine twice as fast: work costs half the time
-    int scale = 3;               // window: pixels per scan line
+    int scale = 0;               // window: pixels per scan line; 0: the screen's default
     bool fullscreen = false;
     int volume = 70;  // 0..100
 };
@@ -100,7 +100,9 @@ inline constexpr std::array<OptionInfo, 21> kOptions{{
      "print the virtual time run and the wall time it took; the window also how long after the "
      "start it showed its first picture, and its first of what the program drew"},
     {"--scale", ValueKind::Whole, &Options::scale, OptionHost::Window,
-     "pixels per scan line, 1-16 (default 3; at most what fits the screen)", 1, 16},
+     "pixels per scan line, 1-16 (default 3, on a high-DPI screen the largest that fits; at "
+     "most what fits the work area, frame included)",
+     1, 16},
     {"--fullscreen", ValueKind::Switch, &Options::fullscreen, OptionHost::Window,
      "start full screen"},
     {"--volume", ValueKind::Whole, &Options::volume, OptionHost::Window,

@@ -47,16 +47,22 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_RETURN
               SDL_SCANCODE_NONUSBACKSLASH == 100 && SDL_SCANCODE_LCTRL == 224 &&
               SDL_SCANCODE_RALT == 230);
 
-// The largest scale (pixels a scan line) at which the window fits the screen's usable part, at
-// most `asked`; a notice when that is less.
-int fitting_scale(int asked, std::string_view name) {
+inline constexpr int kUsualScale = 3;
+
+// The scale asked for (--scale), else the usual one, or on a high-DPI screen (twice the usual
+// fits) the largest that fits: at most the largest at which the window, with a frame `frame_w`
+// wide and `frame_h` high around it, fits the screen's usable part (without its panels), with a
+// notice when that is less than asked.
+int chosen_scale(std::optional<int> asked, int frame_w, int frame_h, std::string_view name) {
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked;
-    const int fits =
-        std::max(1, std::min(usable.w / kDisplayWidthPerLinePixel, usable.h / pc::kDisplayHeight));
-    if (asked <= fits) return asked;
-    std::cerr << name << ": the window at scale " << asked << " is larger than the screen ("
-              << usable.w << "x" << usable.h << "); it opens at scale " << fits << '\n';
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return asked.value_or(kUsualScale);
+    const int fits = std::max(1, std::min((usable.w - frame_w) / kDisplayWidthPerLinePixel,
+                                          (usable.h - frame_h) / pc::kDisplayHeight));
+    if (!asked) return fits >= 2 * kUsualScale ? fits : std::min(kUsualScale, fits);
+    if (*asked <= fits) return *asked;
+    std::cerr << name << ": the window at scale " << *asked
+              << " is larger than the screen's work area (" << usable.w << "x" << usable.h
+              << "); it opens at scale " << fits << '\n';
     return fits;
 }
 
@@ -102,6 +108,7 @@ class WindowHost final : public RealTimeHost {
           stats_(s.options.stats),
           started_(s.started),
           volume_(s.options.volume),
+          asked_scale_(s.options.scale > 0 ? std::optional(s.options.scale) : std::nullopt),
           title_(s.info.title) {
         const Options& o = s.options;
         const Description& info = s.info;
@@ -109,7 +116,8 @@ class WindowHost final : public RealTimeHost {
         // SIGINT and SIGTERM end the run as headless, through interrupts_, not as a closed window.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         open_video();
-        const int scale = fitting_scale(o.scale, info.name);
+        scale_ = chosen_scale(asked_scale_, 0, 0, info.name);
+        const int scale = scale_;
         // The window's own pixels, not a 3-D renderer: a change in one cell costs one cell.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         window_.reset(SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -455,6 +463,7 @@ class WindowHost final : public RealTimeHost {
             handle(m, e);
         }
         key_typed(m, nullptr);
+        fit_work_area();
         if (start_fullscreen_) {
             start_fullscreen_ = false;
             set_fullscreen(true);
@@ -462,6 +471,25 @@ class WindowHost final : public RealTimeHost {
         if (display_state_ != DisplayState::kUp) display_lost();
         show_hold(m.keyboard.holding());
         return any;
+    }
+
+    // The window with its frame inside the work area. The frame is known once the window
+    // manager has taken the window, in one of the first rounds of events (or never, without
+    // one): then the scale is chosen again, the frame counted.
+    void fit_work_area() {
+        if (frame_checks_left_ == 0) return;
+        --frame_checks_left_;
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) return;
+        if (top + left + bottom + right == 0) return;  // not framed yet
+        frame_checks_left_ = 0;
+        if (fullscreen_ || start_fullscreen_) return;
+        const int scale = chosen_scale(asked_scale_, left + right, top + bottom, info_.name);
+        if (scale >= scale_) return;
+        scale_ = scale;
+        SDL_SetWindowSize(window_.get(), kDisplayWidthPerLinePixel * scale,
+                          pc::kDisplayHeight * scale);
+        SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 
     // The title says that Pause holds the game, whose picture alone would not tell.
@@ -513,9 +541,12 @@ class WindowHost final : public RealTimeHost {
     SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
     int volume_;
-    std::string title_;    // the game's own
-    std::string status_;   // what the frame says of moves in time and watching
-    int control_id_ = -1;  // the control key held, by its scancode
+    std::optional<int> asked_scale_;  // --scale
+    int scale_ = kUsualScale;         // what the window opened at
+    int frame_checks_left_ = 60;      // rounds of events to wait for the window's frame
+    std::string title_;               // the game's own
+    std::string status_;              // what the frame says of moves in time and watching
+    int control_id_ = -1;             // the control key held, by its scancode
     Control held_control_ = Control::Rewind;
     bool hold_shown_ = false;    // the title says the game is paused
     bool devices_open_ = false;  // audio and joysticks, after the first picture

@@ -2,7 +2,8 @@
 # The window on a desktop, without a window manager and with one (openbox): the game's own title
 # and icon; full screen fills the screen with the 4:3 picture centred and leaving it gives the
 # window back at its size; F12 saves the picture as the player sees it, compressed; a scale larger
-# than the screen opens at the largest that fits, with a notice.
+# than the screen opens at the largest that fits, with a notice; the default scale fits the work
+# area with the window's frame, and takes the largest that fits on a high-DPI screen.
 # Usage: window_desktop.sh TROG
 set -u
 trog=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")  # the runs below change folder
@@ -93,10 +94,45 @@ done
 start_x
 printf 'wait 1s\n' >"$work/s1.txt"
 "$trog" --script "$work/s1.txt" --scale 9 --window-shot "$work/big.png" 2>"$work/err.txt"
-grep -v CRITICAL "$work/err.txt" | grep -q "^trog: the window at scale 9 is larger than the screen (1024x768); it opens at scale 3$" ||
+grep -v CRITICAL "$work/err.txt" | grep -q "^trog: the window at scale 9 is larger than the screen's work area (1024x768); it opens at scale 3$" ||
     fail "--scale 9: $(cat "$work/err.txt")"
 [ "$(png_size "$work/big.png")" = 900x720 ] || fail "--scale 9: a window of $(png_size "$work/big.png")"
 stop_x
+
+# The default scale fits the work area, the window's frame counted: on a 1366x768 screen with a
+# 32-line panel (openbox's margin) scale 3 and its title bar would take more than the 736 lines
+# left, so scale 2; on a 3840x2160 screen, the largest that fits.
+cat >"$work/rc.xml" <<'XML'
+<?xml version="1.0"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <margins><top>32</top><bottom>0</bottom><left>0</left><right>0</right></margins>
+</openbox_config>
+XML
+for case in "1366x768 600x480" "3840x2160 2400x1920"; do
+    screen=${case% *}
+    expected=${case#* }
+    start_x "$screen"
+    openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
+    wm_pid=$!
+    for _ in $(seq 50); do
+        xprop -root _NET_WORKAREA 2>/dev/null | grep -q ', 32,' && break
+        sleep 0.1
+    done
+    sleep 1  # openbox names itself before it is ready to take windows
+    printf 'wait 4s\n' >"$work/s2.txt"
+    "$trog" --script "$work/s2.txt" 2>"$work/err.txt" &
+    game=$!
+    w=$(window_of "$game")
+    expect_geometry "$w" "$screen with a panel" "* $expected"
+    frame=$(xprop -id "$w" _NET_FRAME_EXTENTS | sed -n 's/.*= *\([0-9]*\), *\([0-9]*\), *\([0-9]*\), *\([0-9]*\)$/\3 \4/p')
+    set -- $frame
+    height=${expected#*x}
+    [ -n "$frame" ] && [ $((height + $1 + $2)) -le $((${screen#*x} - 32)) ] ||
+        fail "$screen: the window of $expected with its frame ($frame) does not fit the work area"
+    wait "$game" || fail "$screen: status $?: $(cat "$work/err.txt")"
+    kill "$wm_pid"
+    stop_x
+done
 
 [ "$failures" = 0 ] || exit 1
 echo "window on the desktop: all passed"

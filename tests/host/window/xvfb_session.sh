@@ -21,11 +21,12 @@ fail() {
     failures=$((failures + 1))
 }
 
-# start_x: a new X server on a free display; sets DISPLAY and xvfb_pid.
+# start_x [WIDTHxHEIGHT]: a new X server on a free display (a 1024x768 screen unless given); sets
+# DISPLAY and xvfb_pid.
 start_x() {
     rm -f "$work/display"
     # -noreset: a keyboard layout set by one client stays when it disconnects.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
+    Xvfb -displayfd 3 -screen 0 "${1:-1024x768}x24" -nolisten tcp -noreset 3>"$work/display" 2>/dev/null &
     xvfb_pid=$!
     for _ in $(seq 100); do
         [ -s "$work/display" ] && break
