@@ -161,8 +161,7 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
         collect(failures, [&] {
             const auto text =
                 recording_text(config.start_seconds, session.timeline().inputs(), m->now());
-            std::cout << share_link(info.name, text) << std::endl;
-            if (!std::cout) fail_usage("--share-link: the link cannot be written");
+            print_text(share_link(info.name, text) + "\n", "share link");
         });
     if (o.stats) print_stats(*m, start);
     if (!failures.empty()) {

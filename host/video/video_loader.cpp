@@ -2,6 +2,9 @@
 #include <string>
 
 #include "host/base/errors.h"
+#ifndef ARCADE_VIDEO  // set by host/video/CMakeLists.txt: 1 where the module is built
+#define ARCADE_VIDEO 0
+#endif
 #if ARCADE_VIDEO
 #include "host/base/module_loader.h"
 #endif
