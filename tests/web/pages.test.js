@@ -331,9 +331,16 @@ describe('every game', () => {
                             ['--share-link', '--sound-log', 'sound.log']);
     assert.strictEqual(nat.status, 0, nat.stderr);
     const link = nat.stdout.trim();
+    // Nothing is fetched but the page's own files: the run comes from the link alone.
+    const fetched = [];
+    const note = (r) => fetched.push(new URL(r.url()).pathname.slice(1));
+    context.on('request', note);
     const page = await h.open(context,
                               `${server.url}trog.html?sound-log${link.slice(link.indexOf('#'))}`);
     await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+    context.off('request', note);
+    const foreign = fetched.filter((f) => !fs.existsSync(path.join(h.site, f)));
+    assert.deepStrictEqual(foreign, [], 'fetched besides the page\'s own files');
     assert.match(await page.textContent('#ended-text'), /The game has ended\.$/);
     const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
     assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
