@@ -36,7 +36,7 @@ struct Options {
     double machine_speed = 1.0;  // 2 = a machine twice as fast: work costs half the time
     int scale = 0;               // window: pixels per scan line; 0: the screen's default
     bool fullscreen = false;
-    int volume = 70;  // 0..100
+    int volume = -1;  // 0..100; -1: the window's remembered volume, else 70
 };
 
 // Which host reads an option; the others refuse it.
@@ -100,13 +100,13 @@ inline constexpr std::array<OptionInfo, 21> kOptions{{
      "print the virtual time run and the wall time it took; the window also how long after the "
      "start it showed its first picture, and its first of what the program drew"},
     {"--scale", ValueKind::Whole, &Options::scale, OptionHost::Window,
-     "pixels per scan line, 1-16 (default 3, on a high-DPI screen the largest that fits; at "
-     "most what fits the work area, frame included)",
+     "pixels per scan line, 1-16 (default 3, on a high-DPI screen the largest that fits, or as "
+     "the game's window last had it; at most what fits the work area, frame included)",
      1, 16},
     {"--fullscreen", ValueKind::Switch, &Options::fullscreen, OptionHost::Window,
      "start full screen"},
     {"--volume", ValueKind::Whole, &Options::volume, OptionHost::Window,
-     "sound volume 0-100 (default 70)", 0, 100},
+     "sound volume 0-100 (default 70, or as the game's window last had it)", 0, 100},
     {"--record", ValueKind::OutputFile, &Options::record, OptionHost::Any,
      "write the keys and joystick played (a script's too) as a script; after a rewind it holds "
      "only the run played on"},

@@ -25,6 +25,7 @@
 #include "host/window/audio.h"
 #include "host/window/stderr_capture.h"
 #include "host/window/window_loader.h"
+#include "host/window/window_settings.h"
 #include "host/window/x11.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
@@ -48,6 +49,7 @@ static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_RETURN
               SDL_SCANCODE_RALT == 230);
 
 inline constexpr int kUsualScale = 3;
+inline constexpr int kUsualVolume = 70;
 
 // The scale asked for (--scale), else the usual one, or on a high-DPI screen (twice the usual
 // fits) the largest that fits: at most the largest at which the window, with a frame `frame_w`
@@ -107,8 +109,11 @@ class WindowHost final : public RealTimeHost {
           window_shot_(s.options.window_shot),
           stats_(s.options.stats),
           started_(s.started),
-          volume_(s.options.volume),
-          asked_scale_(s.options.scale > 0 ? std::optional(s.options.scale) : std::nullopt),
+          settings_path_(
+              settings_path(s.info.name, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))),
+          saved_(settings_path_ ? read_settings(*settings_path_) : WindowSettings{}),
+          volume_(s.options.volume >= 0 ? s.options.volume : saved_.volume.value_or(kUsualVolume)),
+          asked_scale_(s.options.scale > 0 ? std::optional(s.options.scale) : saved_.scale),
           title_(s.info.title) {
         const Options& o = s.options;
         const Description& info = s.info;
@@ -130,7 +135,7 @@ class WindowHost final : public RealTimeHost {
         set_icon(window_.get(), icon, info.name);
         SDL_ShowWindow(window_.get());
         // Once the window's first events are in: its size is then known and kept.
-        start_fullscreen_ = o.fullscreen;
+        start_fullscreen_ = o.fullscreen || saved_.fullscreen.value_or(false);
         repeat_delay_ms_ = key_repeat_delay_ms(window_.get());
     }
 
@@ -148,6 +153,7 @@ class WindowHost final : public RealTimeHost {
     }
 
     void finish(pc::Machine&) override {
+        remember_settings();
         if (!window_shot_.empty() && !scaled_.frame().pixels.empty())
             write_png(window_shot_, scaled_.frame());
         // Also on the system's monotonic clock, so that whoever started the program can tell how
@@ -302,6 +308,7 @@ class WindowHost final : public RealTimeHost {
             SDL_SetWindowFullscreen(w, 0);
         }
         fullscreen_ = on;
+        remember_settings();
         redraw();  // the window's surface changes with its size
     }
 
@@ -492,6 +499,25 @@ class WindowHost final : public RealTimeHost {
         SDL_SetWindowPosition(window_.get(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 
+    // The settings as they are now, on file when they changed; a warning the first time they
+    // cannot be written (the game goes on).
+    void remember_settings() {
+        if (!settings_path_) return;
+        WindowSettings now{scale_, fullscreen_, volume_};
+        int w = 0, h = 0;
+        if (!fullscreen_ && window_) SDL_GetWindowSize(window_.get(), &w, &h);
+        if (h > 0) now.scale = std::clamp(h / pc::kDisplayHeight, 1, 16);
+        if (now == saved_) return;
+        if (auto failure = write_settings(*settings_path_, now)) {
+            if (!settings_warned_)
+                std::cerr << info_.name << ": cannot keep the window's settings in "
+                          << settings_path_->string() << " (" << *failure << ")\n";
+            settings_warned_ = true;
+            return;
+        }
+        saved_ = now;
+    }
+
     // The title says that Pause holds the game, whose picture alone would not tell.
     void show_hold(bool holding) {
         if (holding == hold_shown_) return;
@@ -540,6 +566,9 @@ class WindowHost final : public RealTimeHost {
     bool self_placed_ = false;       // full screen without a window manager
     SDL_Rect windowed_{};            // where the window was before it covered the screen itself
     unsigned repeat_delay_ms_ = 0;
+    std::optional<std::filesystem::path> settings_path_;  // none: no home to keep them in
+    WindowSettings saved_;                                // as on file
+    bool settings_warned_ = false;
     int volume_;
     std::optional<int> asked_scale_;  // --scale
     int scale_ = kUsualScale;         // what the window opened at

@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "host/session/host_factory.h"
 #include "host/desktop/icon.h"
+#include "host/session/host_factory.h"
 
 namespace host {
 

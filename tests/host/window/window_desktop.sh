@@ -111,6 +111,7 @@ XML
 for case in "1366x768 600x480" "3840x2160 2400x1920"; do
     screen=${case% *}
     expected=${case#* }
+    rm -rf "$XDG_CONFIG_HOME"  # the scale chosen afresh, not the one the last run left
     start_x "$screen"
     openbox --config-file "$work/rc.xml" >/dev/null 2>&1 &
     wm_pid=$!

@@ -67,3 +67,5 @@ u32() {
 }
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIODELAY=10 SDL_DISKAUDIOFILE="$work/audio"
+# The windows keep their settings here, not in the player's own folder.
+export XDG_CONFIG_HOME="$work/config"
