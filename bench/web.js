@@ -87,9 +87,11 @@ async function coreShare(profile, seconds) {
   return Object.fromEntries(Object.keys(b).map((k) => [k, share(k)]));
 }
 
-// ARCADE_WEB_BENCH names the measures to run (size, load, prompt, play, latency; all when unset),
+// ARCADE_WEB_BENCH names the measures to run (size, load, prompt, play, latency, rewind; all when
+// unset),
 // ARCADE_WEB_GAMES the games (all when unset): e.g. ARCADE_WEB_BENCH=play ARCADE_WEB_GAMES=boxhops.
-const kMeasures = (process.env.ARCADE_WEB_BENCH || 'size,load,prompt,play,latency').split(',');
+const kMeasures =
+    (process.env.ARCADE_WEB_BENCH || 'size,load,prompt,play,latency,rewind').split(',');
 const kGamesRun = (process.env.ARCADE_WEB_GAMES || Object.keys(described).join(',')).split(',');
 const runs = (measure) => kMeasures.includes(measure);
 
@@ -219,6 +221,33 @@ async function inFreshBrowser(measure) {
     const lat = await page.evaluate(() => Arcade.latencies());
     line('key press to changed canvas, p99', `${p99(lat).toFixed(1)} ms over ${lat.length} presses`,
          'at most 25 ms', p99(lat) <= 25);
+  });
+  // Moves in time: a recorded 10-minute run of the pyramid game watched, sought ahead to its
+  // end, back one second (the replay a rewind makes) and back to its middle.
+  if (runs('rewind')) await inFreshBrowser(async (context) => {
+    const play = `time 18:45:00\nmonkey U,I,Z,X,U,I,Z,X,Y,Space 600s 1\n`;
+    const recorded = h.runNative('boxhops', play, ['--record', 'rec.txt']).files['rec.txt'];
+    const watched = await h.serve({'bench-watched.txt': recorded});
+    const page = await h.open(context, `${watched.url}boxhops.html?watch=bench-watched.txt`);
+    await page.waitForFunction(() => /^watching/.test(document.getElementById('status').textContent),
+                               null, {timeout: h.kWait});
+    const seek = (ms) => page.evaluate(async (to) => {
+      const start = performance.now();
+      Arcade.seek(to);
+      while (Math.abs(Arcade.virtualMs() - to) > 20) await new Promise((r) => setTimeout(r, 1));
+      return performance.now() - start;
+    }, ms);
+    const ahead = await seek(599000);
+    const back = await seek(598000);
+    const middle = await seek(300000);
+    line('boxhops, a watched 10-minute run sought ahead to its end', `${ahead.toFixed(0)} ms`,
+         'at most 600 ms', ahead <= 600);
+    line('boxhops, back 1 s after 10 minutes (the replay of a rewind)', `${back.toFixed(0)} ms`,
+         'at most 500 ms', back <= 500);
+    line('boxhops, sought back to the middle', `${middle.toFixed(0)} ms`, 'at most 600 ms',
+         middle <= 600);
+    await page.close();
+    await watched.close();
   });
   await server.close();
 })().catch((e) => {

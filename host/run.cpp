@@ -163,7 +163,12 @@ int run_machine(const Options& o, const Description& info, const pc::MachineConf
                 recording_text(config.start_seconds, session.timeline().inputs(), m->now());
             print_text(share_link(info.name, text) + "\n", "share link");
         });
-    if (o.stats) print_stats(*m, start);
+    if (o.stats) {
+        print_stats(*m, start);
+        for (const auto& r : session.replays())
+            std::fprintf(stderr, "moved back: replayed %.3f s of play in %.1f ms\n",
+                         pc::seconds_from_clocks(r.clocks), r.wall_ms);
+    }
     if (!failures.empty()) {
         // An output that could not be written fails a run that would have succeeded; a run that
         // failed already keeps its own status and message.

@@ -25,6 +25,8 @@ EM_JS(void, page_present,
 EM_JS(void, page_sound, (const float* samples, int count), { Arcade.sound(samples, count); });
 // x | y << 8 | button << 16 of the first gamepad, -1 without one.
 EM_JS(int, page_gamepad, (), { return Arcade.gamepad(); });
+// The status line: time running backwards, a watched run, a take-over.
+EM_JS(void, page_status, (const char* text), { Arcade.status(UTF8ToString(text)); });
 // Resolves after `ms`, or at the next input or change of focus when `wake_on_input`.
 EM_ASYNC_JS(void, page_wait, (double ms, int wake_on_input),
             { await Arcade.wait(ms, wake_on_input != 0); });
@@ -81,19 +83,40 @@ class BrowserHost final : public RealTimeHost {
     void finish(pc::Machine&) override { machine_ = nullptr; }
 
     // From the page, between retraces: `key` is the character the key types, 0 for none.
-    void key(std::string_view code, char32_t typed, bool down) {
+    void key(std::string_view code, char32_t typed, bool down, bool alt) {
         const KeyPosition* at = key_at_code(code);
         const int id = id_of(code);
         if (code == "ShiftLeft") shift_left_ = down;
         if (code == "ShiftRight") shift_right_ = down;
         if (!down) {
+            // A key of moves in time or of watching goes up to the frame, never to the game.
+            if (id == control_id_) {
+                control_id_ = -1;
+                control(held_control_, false);
+                return;
+            }
             edges_.push_back({id, Scan::None, false});
             return;
         }
         auto s = player_key(at, typed ? std::optional(typed) : std::nullopt,
                             shift_left_ || shift_right_);
+        if (const auto c = s ? control_key(s->scan, alt) : std::nullopt) {
+            control_id_ = id;
+            held_control_ = *c;
+            control(*c, true);
+            return;
+        }
         if (s) edges_.push_back({id, s->scan, true, s->shift_up});
     }
+    // A touch button of moves in time or of watching (Control's number).
+    void control_button(int c, bool down) {
+        if (c >= 0 && c <= static_cast<int>(Control::SeekAhead))
+            control(static_cast<Control>(c), down);
+    }
+    void seek(double ms) {
+        seek_to(pc::clocks_from_ms(static_cast<std::uint64_t>(std::max(0.0, ms))));
+    }
+    double watch_length_ms() const { return pc::seconds_from_clocks(watch_length()) * 1000; }
     void button(std::string_view name, bool down) {
         if (auto s = key_from_name(name))
             edges_.push_back({kButtonIds + static_cast<int>(*s), *s, down});
@@ -118,6 +141,7 @@ class BrowserHost final : public RealTimeHost {
     }
 
   protected:
+    void show_status(const std::string& text) override { page_status(text.c_str()); }
     Time now() override {
         return Time(std::chrono::duration_cast<Time::duration>(Ms(page_now_ms())));
     }
@@ -203,7 +227,9 @@ class BrowserHost final : public RealTimeHost {
     std::string text_;
     std::vector<Edge> edges_;                        // from the page since the last retrace
     bool shift_left_ = false, shift_right_ = false;  // held: what the page's keys type is shifted
-    std::vector<std::string> codes_;                 // the KeyboardEvent.code of each key id
+    int control_id_ = -1;                            // the key of moves in time or watching held
+    Control held_control_ = Control::Rewind;
+    std::vector<std::string> codes_;  // the KeyboardEvent.code of each key id
 };
 
 }  // namespace
@@ -222,8 +248,18 @@ const HostFactory kBrowserHost{
 
 // Called by the page.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void arcade_key(const char* code, int typed, int down) {
-    if (host::g_current) host::g_current->key(code, static_cast<char32_t>(typed), down != 0);
+EMSCRIPTEN_KEEPALIVE void arcade_key(const char* code, int typed, int down, int alt) {
+    if (host::g_current)
+        host::g_current->key(code, static_cast<char32_t>(typed), down != 0, alt != 0);
+}
+EMSCRIPTEN_KEEPALIVE void arcade_control(int control, int down) {
+    if (host::g_current) host::g_current->control_button(control, down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void arcade_seek(double ms) {
+    if (host::g_current) host::g_current->seek(ms);
+}
+EMSCRIPTEN_KEEPALIVE double arcade_watch_length_ms() {
+    return host::g_current ? host::g_current->watch_length_ms() : 0;
 }
 EMSCRIPTEN_KEEPALIVE void arcade_button(const char* name, int down) {
     if (host::g_current) host::g_current->button(name, down != 0);

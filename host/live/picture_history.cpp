@@ -88,6 +88,12 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
     at_ = changes_.size();
     while (!changes_.empty() && (bytes_ > budget_ || now - changes_.front().time > span_))
         drop_oldest();
+    const std::size_t taken = bytes_ + current_.size() + changes_.size() * sizeof(Change);
+    if (taken > peak_bytes_) {
+        peak_bytes_ = taken;
+        peak_count_ = count();
+        peak_span_ = now - base_time_;
+    }
 }
 
 void PictureHistory::drop_oldest() {

@@ -40,6 +40,11 @@ class PictureHistory final : public PictureSink {
     // The bytes the kept changes take.
     std::size_t bytes() const { return bytes_; }
     std::size_t count() const { return changes_.size() + (empty() ? 0 : 1); }
+    // The most they took (the whole newest picture included), how many pictures and what time
+    // they spanned then.
+    std::size_t peak_bytes() const { return peak_bytes_; }
+    std::size_t peak_count() const { return peak_count_; }
+    std::uint64_t peak_span() const { return peak_span_; }
 
   private:
     struct Change {
@@ -67,6 +72,8 @@ class PictureHistory final : public PictureSink {
     std::size_t bytes_ = 0;
     pc::Picture rgb_;
     bool rgb_valid_ = false;
+    std::size_t peak_bytes_ = 0, peak_count_ = 0;
+    std::uint64_t peak_span_ = 0;
 };
 
 }  // namespace host

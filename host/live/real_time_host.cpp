@@ -77,6 +77,15 @@ void RealTimeHost::on_retrace(pc::Machine& m) {
     session_.on_retrace(m);
 }
 
+std::string RealTimeHost::history_stats() const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf,
+                  "pictures kept for rewinding: at most %.2f MB (%zu pictures over %.1f s)",
+                  static_cast<double>(history_.peak_bytes()) / (1 << 20), history_.peak_count(),
+                  pc::seconds_from_clocks(history_.peak_span()));
+    return buf;
+}
+
 void RealTimeHost::control(Control c, bool down) {
     if (c == Control::Rewind) {
         rewind_held_ = down;
@@ -86,6 +95,8 @@ void RealTimeHost::control(Control c, bool down) {
 }
 
 void RealTimeHost::act(pc::Machine& m) {
+    if (const auto t = std::exchange(seek_to_, std::nullopt); t && session_.watching())
+        session_.seek(m, *t);
     const auto pressed = std::exchange(pressed_, {});
     for (const Control c : pressed) {
         switch (c) {

@@ -26,6 +26,8 @@ class RealTimeHost : public RunHost, protected RealClock {
 
     // Follows real time, shows the picture, takes the input, then the session's work.
     void on_retrace(pc::Machine& m) final;
+    // What the pictures kept for rewinding took at most, for --stats.
+    std::string history_stats() const;
 
   protected:
     // Shows the display picture. `changed` is the part rendered again since the last show (of
@@ -44,6 +46,10 @@ class RealTimeHost : public RunHost, protected RealClock {
     // A key of moves in time or of watching went down or up (controls.h); acted on at once when
     // it only notes, else at the retrace.
     void control(Control c, bool down);
+    // The watched run is sought to virtual time `t` at the retrace (the page's seek bar).
+    void seek_to(std::uint64_t t) { seek_to_ = t; }
+    // The watched run's length; 0 when none is watched.
+    std::uint64_t watch_length() const { return session_.watching() ? session_.watch_end() : 0; }
     // Whether the key at the place of the model's `key` (with Alt or not) is a control now.
     std::optional<Control> control_key(pc::Scan key, bool alt) const {
         return control_of(key, alt, session_.watching());
@@ -89,6 +95,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     std::optional<std::uint64_t> last_sound_;  // the last retrace with sound, in virtual time
     PictureHistory history_;                   // the pictures of the last minute, for rewinding
     std::vector<Control> pressed_;             // controls pressed, to act on at the retrace
+    std::optional<std::uint64_t> seek_to_;     // a seek asked for, to make at the retrace
     bool rewind_held_ = false;
     bool paused_ = false;
     int speed_step_ = 1;          // of the watched run's speeds: x1/2, x1, x2, x4, x8

@@ -1,6 +1,8 @@
 // Finding a key's control.
 #include "host/session/controls.h"
 
+#include <algorithm>
+
 namespace host {
 
 std::optional<Control> control_of(pc::Scan key, bool alt, bool watching) {
@@ -9,14 +11,14 @@ std::optional<Control> control_of(pc::Scan key, bool alt, bool watching) {
     return std::nullopt;
 }
 
-std::string controls_help() {
-    std::string h;
+std::vector<std::string> controls_help() {
+    std::vector<std::string> lines;
     for (const auto& c : kControlKeys) {
         std::string name(c.name);
         name.resize(std::max<std::size_t>(name.size() + 1, 15), ' ');
-        h += "  " + name + std::string(c.help) + "\n";
+        lines.push_back(name + std::string(c.help));
     }
-    return h;
+    return lines;
 }
 
 }  // namespace host

@@ -1,12 +1,13 @@
-// The keys of moves in time and of watching a run, the same in every live host: keys no game
-// reads (with Alt, which no game sees), and, while a run is watched and the game's keys do
-// nothing, plain keys.
+// The keys of moves in time and of watching a run, the same in every live host: keys with Alt
+// (the game sees the Alt key, never the key pressed with it), and, while a run is watched and the
+// game's keys do nothing, plain keys.
 #pragma once
 
 #include <array>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "pc/scan_codes.h"
 
@@ -53,7 +54,8 @@ inline constexpr std::array<ControlKey, 10> kControlKeys{{
 // The control of the key at the place of the model's `key`, or nothing (then it is the game's).
 std::optional<Control> control_of(pc::Scan key, bool alt, bool watching);
 
-// The keys and what they do, one line each, for --help and the manual page.
-std::string controls_help();
+// The keys and what they do, a line each ("Alt+M          marks the moment"), for --help and the
+// manual page.
+std::vector<std::string> controls_help();
 
 }  // namespace host

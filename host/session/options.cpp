@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
@@ -285,11 +284,9 @@ std::string keys_help(const Description& info) {
         "  window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
         "window's scale) as a PNG in the current folder",
         "    ", kWidth);
-    h += "  moves in time and watching (window and page):\n";
-    // Each control's meaning goes on under itself, past its name's column.
-    std::istringstream controls(controls_help());
-    for (std::string line; std::getline(controls, line);)
-        h += wrapped(line, std::string(17, ' '), kWidth);
+    h += "  moves in time and watching, in the window and the page:\n";
+    for (const auto& line : controls_help())
+        h += wrapped("    " + line, std::string(19, ' '), kWidth);
     return h;
 }
 

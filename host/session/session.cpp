@@ -101,6 +101,12 @@ void Session::on_retrace(pc::Machine& m) {
         tap_.pump(m, false);
         return;
     }
+    if (replay_started_ && m.now() == rejoin_at_) {
+        const std::chrono::duration<double, std::milli> took =
+            std::chrono::steady_clock::now() - *replay_started_;
+        replays_.push_back({m.now(), took.count()});
+        replay_started_.reset();
+    }
     tap_.pump(m, live_sound_);
     play_watched(m);
     if (!pictures_.empty()) pictures_.update(m);
@@ -141,6 +147,7 @@ void Session::rewind_to(pc::Machine& m, std::uint64_t t) {
     if (player_) player_->went_back(back);
     replay_until_ = rejoin_at_ = to;
     replay_next_ = 0;
+    replay_started_ = std::chrono::steady_clock::now();
     went_back_ = back;
     throw RunRestart{};
 }
@@ -166,8 +173,10 @@ void Session::back(pc::Machine& m) {
     rewind_to(m, marks_.empty() ? 0 : marks_.back());
 }
 
-void Session::take_over(pc::Machine&) {
+void Session::take_over(pc::Machine& m) {
     if (!watched_) return;
+    // The watched inputs of this retrace are the run's up to the moment taken over.
+    play_watched(m);
     watched_.reset();
     taken_over_ = true;
 }

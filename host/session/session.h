@@ -3,6 +3,7 @@
 // watch a recorded run.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -84,6 +85,13 @@ class Session final : public ScriptControl {
     // since the last call.
     std::uint64_t take_went_back() { return std::exchange(went_back_, 0); }
 
+    // What each move back cost, for --stats: the play it replayed and the wall time that took.
+    struct Replay {
+        std::uint64_t clocks;
+        double wall_ms;
+    };
+    const std::vector<Replay>& replays() const { return replays_; }
+
     // ScriptControl: the script's inputs (none while a run is watched) and moves.
     void input(pc::Machine& m, const Input& in) override;
     void rewind(pc::Machine& m, std::uint64_t clocks) override;
@@ -109,6 +117,8 @@ class Session final : public ScriptControl {
     std::uint64_t rejoin_at_ = UINT64_MAX;
     std::size_t replay_next_ = 0;  // the next kept input to replay
     std::uint64_t went_back_ = 0;
+    std::optional<std::chrono::steady_clock::time_point> replay_started_;
+    std::vector<Replay> replays_;
 };
 
 // A host that has something to close when the run is over.

@@ -169,6 +169,7 @@ class WindowHost final : public RealTimeHost {
         say("first picture", first_shown_);
         // The first with what the program drew: a game may first show the power-on screen.
         say("first picture of the program's own", first_own_);
+        if (stats_) std::fprintf(stderr, "%s\n", history_stats().c_str());
     }
 
   private:

@@ -21,6 +21,15 @@ const scripts = Object.fromEntries(kDescribed.map((d) => {
     `time 12:00:00\n${d.title_script}wait 1s\nshot end.png\n`];
 }));
 
+// A run recorded natively, for the page to watch: the pyramid game's first hops.
+const kPyramidPlay = `time 12:00:00\n${described.boxhops.title_script}press Space\n` +
+    `${described.boxhops.title_script}press Space\nwaitfor "SCORE  0 " 2s\nmonkey U,I,Z,X 4s 5\n`;
+const kWatched = h.runNative('boxhops', kPyramidPlay, ['--record', 'rec.txt']).files['rec.txt'];
+scripts['watched.txt'] = kWatched.toString();
+// A session with a mark, a rewind and a way back to the mark, played in the page.
+scripts['rewound.txt'] = `${kPyramidPlay}mark\nmonkey U,I,Z,X 2s 6\nrewind 1s\n` +
+    'monkey U,I,Z,X 2s 7\nback\nmonkey U,I,Z,X 1s 8\n';
+
 let server;
 let context;
 before(async () => {
@@ -294,6 +303,45 @@ describe('every game', () => {
     // The replay reaches the same point of the game: the score of the hop.
     const replay = h.runNative('boxhops', `${recorded}wait 1s\nexpect "SCORE  100"\n`);
     assert.strictEqual(replay.status, 0, `${replay.stderr}\n${recorded}`);
+    await page.close();
+  });
+
+  test('moves back in the page leave a recording and a sound log that replay natively the same',
+       async () => {
+    const page = await h.open(context, `${server.url}boxhops.html?script=rewound.txt&sound-log`);
+    await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+    const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
+    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+    const nat = h.runNative('boxhops', `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                       'pixels of the final picture that differ');
+    await page.close();
+  });
+
+  test('a watched run: keys change nothing, its end is the native end, a take-over plays on',
+       async () => {
+    const nat = h.runNative('boxhops', `${kWatched}shot end.png\n`);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    const page = await h.open(context, `${server.url}boxhops.html?watch=watched.txt`);
+    await page.waitForFunction(() => /^watching x1 at/.test(document.getElementById('status').textContent));
+    await page.click('#screen');
+    for (const k of ['z', 'x', 'u', 'i', 'Escape', 'y']) await page.keyboard.press(k, {delay: 30});
+    await page.waitForFunction(() => /at its end/.test(document.getElementById('status').textContent),
+                               null, {timeout: 60000});
+    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                       'pixels of the watched end that the native replay shows otherwise');
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => /^taken over at/.test(document.getElementById('status').textContent));
+    await page.keyboard.press('z');
+    await page.waitForTimeout(500);
+    const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
+    // The recording starts with the watched run's inputs.
+    const inputs = (text) => text.split('\n').filter((l) => /^(down|up|stick|button) /.test(l));
+    assert.deepStrictEqual(inputs(recorded).slice(0, inputs(kWatched.toString()).length),
+                           inputs(kWatched.toString()));
+    assert.strictEqual(h.runNative('boxhops', recorded).status, 0);
     await page.close();
   });
 

@@ -286,7 +286,8 @@ const Arcade = (() => {
     startSound();
     if (down && e.repeat) return;  // the machine repeats held keys itself
     if (down) keyTimes.push(e.timeStamp);
-    withStrings([e.code], (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0));
+    withStrings([e.code],
+                (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0, e.altKey ? 1 : 0));
     wake();
   }
   window.addEventListener('keydown', (e) => onKey(e, true));
@@ -296,6 +297,53 @@ const Arcade = (() => {
     if (!ready || ended) return;
     withStrings([name], (n) => Module._arcade_button(n, down ? 1 : 0));
     wake();
+  }
+  // Moves in time and watching, by the host's numbers of its controls (host/session/controls.h).
+  const kControls = ['rewind', 'mark', 'back', 'takeover', 'pause', 'slower', 'faster', 'seekback',
+                     'seekahead'];
+  function control(name, down) {
+    if (!ready || ended) return;
+    Module._arcade_control(kControls.indexOf(name), down ? 1 : 0);
+    wake();
+  }
+  function timeButtons() {
+    for (const b of document.querySelectorAll('#time button')) {
+      const name = b.dataset.control;
+      const release = () => {
+        if (b.classList.contains('held')) control(name, false);
+        b.classList.remove('held');
+      };
+      b.addEventListener('pointerdown', (e) => {
+        e.preventDefault();
+        b.classList.add('held');
+        startSound();
+        control(name, true);
+      });
+      b.addEventListener('pointerup', release);
+      b.addEventListener('pointerleave', release);
+      b.addEventListener('pointercancel', release);
+    }
+    const seek = $('seek');
+    seek.addEventListener('input', () => { seek.dataset.moving = '1'; });
+    seek.addEventListener('change', () => {
+      delete seek.dataset.moving;
+      if (!ready || ended) return;
+      Module._arcade_seek(Number(seek.value));
+      wake();
+      seek.blur();
+    });
+  }
+  // The status line the host writes: time running backwards, a watched run, a take-over.
+  function status(text) {
+    $('status').textContent = text;
+    const watching = text.startsWith('watching');
+    for (const b of document.querySelectorAll('#time .watch')) b.hidden = !watching;
+    const seek = $('seek');
+    seek.hidden = !watching;
+    if (watching && !seek.dataset.moving) {
+      seek.max = String(Math.round(Module._arcade_watch_length_ms()));
+      seek.value = String(Math.round(Module._arcade_virtual_ms()));
+    }
   }
   function typeText(text) {  // one key after the other, 60 ms each
     [...text].forEach((c, i) => {
@@ -613,6 +661,22 @@ const Arcade = (() => {
       }
       scriptText = await response.text();
       args.push('--script', script);
+    } else if (params.has('watch')) {
+      // A recorded run from the same folder, watched.
+      script = params.get('watch');
+      if (!plainName(script)) {
+        errors.push(`watch: '${script}' is not a file name of this folder`);
+        end(2);
+        return;
+      }
+      const response = await fetch(script);
+      if (!response.ok) {
+        errors.push(`watch: ${script}: ${response.status} ${response.statusText}`);
+        end(2);
+        return;
+      }
+      scriptText = await response.text();
+      args.push('--watch', script);
     }
     if (params.has('sound-log')) args.push('--sound-log', 'sound.log');
     window.Module = {
@@ -623,7 +687,7 @@ const Arcade = (() => {
       }],
       onRuntimeInitialized: async () => {
         ready = true;
-        if (scriptText !== null) {
+        if (scriptText !== null && args.includes('--script')) {
           const refused = await putPictures(script, scriptText);
           if (refused) {
             errors.push(refused);
@@ -679,6 +743,7 @@ const Arcade = (() => {
 
   document.title = game.title;
   touchButtons();
+  timeButtons();
   controls();
   volume();
   layout();
@@ -692,6 +757,12 @@ const Arcade = (() => {
     sampleRate: () => rate,
     sound,
     gamepad,
+    status,
+    // A watched run sought to `ms` of its time, as the seek bar does.
+    seek: (ms) => {
+      Module._arcade_seek(ms);
+      wake();
+    },
     // For tests and measurements: what the game shows, its time, how loud it is.
     text: () => (ready && !ended ? Module.UTF8ToString(Module._arcade_screen_text()) : ''),
     virtualMs: () => (ready && !ended ? Module._arcade_virtual_ms() : 0),
