@@ -86,7 +86,8 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
     bytes_ += c.code.size();
     changes_.push_back(std::move(c));
     at_ = changes_.size();
-    while (!changes_.empty() && (bytes_ > budget_ || now - changes_.front().time > span_))
+    // The oldest goes once the next one was shown a span ago or more: it is shown no more then.
+    while (!changes_.empty() && (bytes_ > budget_ || now - changes_.front().time >= span_))
         drop_oldest();
     const std::size_t taken = bytes_ + current_.size() + changes_.size() * sizeof(Change);
     if (taken > peak_bytes_) {
