@@ -106,7 +106,11 @@ void RealTimeHost::act(pc::Machine& m) {
                 session_.mark(m);
                 break;
             case Control::Back:
-                session_.back(m);  // throws RunRestart unless the mark is now
+                // Throws RunRestart unless the mark is now.
+                if (!session_.back(m)) {
+                    went_back_note_ = "no mark yet: Alt+M marks the moment";
+                    note_until_ = m.now() + kNoteClocks;
+                }
                 break;
             case Control::TakeOver:
                 if (!session_.watching()) break;

@@ -98,7 +98,7 @@ inline constexpr std::array<CommandInfo, 18> kCommands{{
     {Op::Mark, "mark", {}, false, false,
      "marks the moment, for back"},
     {Op::Back, "back", {}, true, false,
-     "back to the last mark (to power-on without one)"},
+     "back to the last mark (without one, nothing moves)"},
     {Op::TakeOver, "takeover", {}, false, false,
      "the watched run (--watch) is the player's from here"},
 }};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <iostream>
 #include <map>
 #include <tuple>
 #include <utility>
@@ -263,7 +264,9 @@ void ScriptPlayer::travel(pc::Machine& m) {
             control_->mark(m);
             return;
         case Op::Back:
-            control_->back(m);
+            if (!control_->back(m))
+                std::cerr << script_.file << ":" << c.line
+                          << ": back: no mark to go back to; the run goes on\n";
             return;
         case Op::TakeOver:
             control_->take_over(m);

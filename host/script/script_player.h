@@ -38,7 +38,8 @@ class ScriptControl {
     virtual void input(pc::Machine& m, const Input& in) = 0;
     virtual void rewind(pc::Machine& m, std::uint64_t clocks) = 0;
     virtual void mark(pc::Machine& m) = 0;
-    virtual void back(pc::Machine& m) = 0;
+    // False when there is no mark to go back to (nothing moves).
+    virtual bool back(pc::Machine& m) = 0;
     virtual void take_over(pc::Machine& m) = 0;
 };
 

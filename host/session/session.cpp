@@ -169,8 +169,11 @@ void Session::mark(pc::Machine& m) {
     marks_.push_back(m.now());
 }
 
-void Session::back(pc::Machine& m) {
-    rewind_to(m, marks_.empty() ? 0 : marks_.back());
+bool Session::back(pc::Machine& m) {
+    // Without a mark nothing moves: a stray key must not throw the game away.
+    if (marks_.empty()) return false;
+    rewind_to(m, marks_.back());
+    return true;
 }
 
 void Session::take_over(pc::Machine& m) {

@@ -96,7 +96,7 @@ class Session final : public ScriptControl {
     void input(pc::Machine& m, const Input& in) override;
     void rewind(pc::Machine& m, std::uint64_t clocks) override;
     void mark(pc::Machine& m) override;
-    void back(pc::Machine& m) override;
+    bool back(pc::Machine& m) override;
     void take_over(pc::Machine& m) override;
 
   private:

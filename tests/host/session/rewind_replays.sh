@@ -62,7 +62,7 @@ same taken.png taken2.png "the taken-over run's recording"
 printf 'wait %dms\ntakeover\nwait 1s\n' "$ms" >last.txt
 run --watch rec.txt --script last.txt
 
-# Rewinds at power-on and past it reach power-on, as does back without a mark.
+# Rewinds at power-on and past it reach power-on; back without a mark moves nothing, and says so.
 printf 'rewind 5s\nshot a.png\n' >start.txt
 run --script start.txt
 printf 'shot b.png\n' >first.txt
@@ -71,9 +71,12 @@ same a.png b.png "a rewind at power-on"
 printf 'wait 2s\nrewind 1000s\nshot c.png\n' >past.txt
 run --script past.txt
 same b.png c.png "a rewind past power-on"
+printf 'wait 2s\nshot e.png\n' >two.txt
+run --script two.txt
 printf 'wait 2s\nback\nshot d.png\n' >nomark.txt
 run --script nomark.txt
-same b.png d.png "back without a mark"
+same e.png d.png "back without a mark"
+grep -q "no mark to go back to" err.txt || fail "back without a mark says nothing: $(cat err.txt)"
 
 # A recording of one input is watched to its end; a recording too large is refused, naming it.
 printf 'wait 500ms\ndown Space\n' >one.txt
