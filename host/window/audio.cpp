@@ -17,6 +17,10 @@ constexpr int kRate = 48'000;
 constexpr std::size_t kDeviceSamples = 512;  // about 11 ms a callback
 constexpr double kFullVolume = 0.35;
 
+double amplitude(int volume) {
+    return kFullVolume * volume / 100.0;
+}
+
 // ALSA's library writes a line to standard error for each step of a failed search for a device
 // (eight without a sound card), before SDL's own error says the same in one: its error handler
 // is set to one that keeps quiet, in the library SDL loads, when there is one.
@@ -53,7 +57,11 @@ AudioOut::AudioOut(int rate, int volume, std::string_view program)
       rate_(rate),
       max_queued_(static_cast<std::size_t>(rate) *
                   static_cast<std::size_t>(30 + kAnswerLead.count()) / 1000),
-      wave_(rate, kFullVolume * volume / 100.0) {}
+      wave_(rate, amplitude(volume)) {}
+
+void AudioOut::set_volume(int volume) {
+    wave_.set_amplitude(amplitude(volume));
+}
 
 AudioOut::~AudioOut() {
     if (device_ != 0) SDL_CloseAudioDevice(device_);

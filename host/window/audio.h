@@ -20,6 +20,7 @@ class AudioOut final : public SpeakerSink {
   public:
     // Nothing (after one warning on standard error) when there is no audio device.
     static std::unique_ptr<AudioOut> open(int volume, std::string_view program);
+    void set_volume(int volume);  // 0-100, from the next samples on
     AudioOut(int rate, int volume, std::string_view program);
     ~AudioOut() override;
     AudioOut(const AudioOut&) = delete;

@@ -27,6 +27,7 @@
 #include "host/window/window_loader.h"
 #include "host/window/window_settings.h"
 #include "host/window/x11.h"
+#include "pc/font.h"
 #include "pc/machine.h"
 #include "pc/picture.h"
 
@@ -66,6 +67,32 @@ int chosen_scale(std::optional<int> asked, int frame_w, int frame_h, std::string
               << " is larger than the screen's work area (" << usable.w << "x" << usable.h
               << "); it opens at scale " << fits << '\n';
     return fits;
+}
+
+inline constexpr int kVolumeStep = 10;
+inline constexpr auto kNoteTime = std::chrono::milliseconds(1500);
+
+// A short note over the picture's top left corner in the machine's font, at a size that reads at
+// the window's scale, white on black; the rectangle it covers. The window's own, never part of
+// the picture F12 or --window-shot save.
+SDL_Rect draw_note(SDL_Surface* surface, std::string_view text) {
+    const int dot = std::max(2, surface->h / pc::kDisplayHeight);
+    const int pad = 2 * dot;
+    const SDL_Rect box{4 * dot, 4 * dot, static_cast<int>(text.size()) * 8 * dot + 2 * pad,
+                       8 * dot + 2 * pad};
+    SDL_FillRect(surface, &box, SDL_MapRGB(surface->format, 0, 0, 0));
+    const Uint32 ink = SDL_MapRGB(surface->format, 255, 255, 255);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const pc::Glyph& g = pc::glyph(static_cast<std::uint8_t>(text[i]));
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                if ((g[static_cast<std::size_t>(row)] & (0x80 >> col)) == 0) continue;
+                const SDL_Rect d{box.x + pad + (static_cast<int>(i) * 8 + col) * dot,
+                                 box.y + pad + row * dot, dot, dot};
+                SDL_FillRect(surface, &d, ink);
+            }
+    }
+    return box;
 }
 
 // The program's icon on the window; a warning when it could not be drawn.
@@ -258,8 +285,9 @@ class WindowHost final : public RealTimeHost {
                           surface->format->format,
                           static_cast<std::uint8_t*>(surface->pixels) + offset, surface->pitch);
         if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        const SDL_Rect r{drawn.x, drawn.y, drawn.w, drawn.h};
-        SDL_UpdateWindowSurfaceRects(window_.get(), &r, 1);
+        const std::array<SDL_Rect, 2> r{SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h},
+                                        note_ ? draw_note(surface, *note_) : SDL_Rect{}};
+        SDL_UpdateWindowSurfaceRects(window_.get(), r.data(), note_ ? 2 : 1);
         if (!first_shown_) first_shown_ = std::chrono::steady_clock::now();
         if (!first_own_ && shows_program()) first_own_ = std::chrono::steady_clock::now();
         return true;
@@ -269,6 +297,10 @@ class WindowHost final : public RealTimeHost {
     bool host_key(const SDL_KeyboardEvent& k) {
         const auto s = k.keysym.scancode;
         const bool alt = (k.keysym.mod & KMOD_ALT) != 0;
+        if (const int step = volume_step(k)) {
+            if (k.type == SDL_KEYDOWN) change_volume(step);  // held, it goes on
+            return true;
+        }
         const bool fullscreen = s == SDL_SCANCODE_F11 ||
                                 (alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER));
         if (fullscreen || s == SDL_SCANCODE_F12) {
@@ -281,6 +313,40 @@ class WindowHost final : public RealTimeHost {
             return true;
         }
         return false;
+    }
+
+    // The desktop's volume keys, and Ctrl with - or = (or the keypad's - and +): Ctrl alone
+    // does nothing in any game. 0 for any other key.
+    static int volume_step(const SDL_KeyboardEvent& k) {
+        const auto s = k.keysym.scancode;
+        const bool ctrl = (k.keysym.mod & KMOD_CTRL) != 0;
+        if (s == SDL_SCANCODE_VOLUMEUP ||
+            (ctrl && (s == SDL_SCANCODE_EQUALS || s == SDL_SCANCODE_KP_PLUS)))
+            return kVolumeStep;
+        if (s == SDL_SCANCODE_VOLUMEDOWN ||
+            (ctrl && (s == SDL_SCANCODE_MINUS || s == SDL_SCANCODE_KP_MINUS)))
+            return -kVolumeStep;
+        return 0;
+    }
+
+    void change_volume(int step) {
+        volume_ = std::clamp(volume_ + step, 0, 100);
+        if (audio_) audio_->set_volume(volume_);
+        show_note("Volume " + std::to_string(volume_));
+        remember_settings();
+    }
+
+    // A note over the picture for a moment (kNoteTime).
+    void show_note(std::string text) {
+        note_ = std::move(text);
+        note_until_ = std::chrono::steady_clock::now() + kNoteTime;
+        redraw();
+    }
+    void expire_note() {
+        if (note_ && std::chrono::steady_clock::now() >= note_until_) {
+            note_.reset();
+            redraw();
+        }
     }
 
     void toggle_fullscreen() { set_fullscreen(!fullscreen_); }
@@ -437,7 +503,11 @@ class WindowHost final : public RealTimeHost {
                     redraw();
                 break;
             case SDL_KEYDOWN:
+                SDL_ShowCursor(SDL_DISABLE);  // over the picture while keys are played
                 key_pressed(m, e.key);
+                break;
+            case SDL_MOUSEMOTION:
+                SDL_ShowCursor(SDL_ENABLE);
                 break;
             case SDL_KEYUP:
                 key(m, e.key, std::nullopt);
@@ -472,6 +542,7 @@ class WindowHost final : public RealTimeHost {
         }
         key_typed(m, nullptr);
         fit_work_area();
+        expire_note();
         if (start_fullscreen_) {
             start_fullscreen_ = false;
             set_fullscreen(true);
@@ -586,6 +657,8 @@ class WindowHost final : public RealTimeHost {
     };
     std::array<Press, SDL_NUM_SCANCODES> presses_{};
     std::optional<SDL_KeyboardEvent> pressed_;  // waiting for the text it types
+    std::optional<std::string> note_;           // over the picture until note_until_
+    std::chrono::steady_clock::time_point note_until_;
 };
 
 }  // namespace

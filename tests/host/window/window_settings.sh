@@ -1,6 +1,6 @@
 #!/bin/sh
 # The window's settings kept between runs of a game: written at the end and as they change (full
-# screen), read back at the next start, and the options given win over them.
+# screen, the volume keys), read back at the next start, and the options given win over them.
 # Usage: window_settings.sh TROG
 set -u
 trog=$1
@@ -59,6 +59,14 @@ done
 case $(geometry "$w") in *" 900x720") ;; *) fail "--scale 3 after full screen: $(geometry "$w")" ;; esac
 wait "$run_game" || fail "scale given: status $?: $(cat "$work/err.txt")"
 kept "scale given" "scale 3" "fullscreen no" "volume 30"
+
+# Ctrl with - and = set the volume, kept as it changes; neither key reaches the game.
+run "volume keys" "* 900x720" --record "$work/rec.txt"
+xdotool key --window "$w" ctrl+minus ctrl+minus ctrl+minus ctrl+equal
+sleep 0.5
+kept "volume keys" "volume 10"
+wait "$game" || fail "volume keys: status $?: $(cat "$work/err.txt")"
+grep -q -e "Minus" -e "Equals" "$work/rec.txt" && fail "volume keys reached the game: $(cat "$work/rec.txt")"
 stop_x
 
 [ "$failures" = 0 ] && echo "window settings: kept, read back, options win"
