@@ -10,7 +10,7 @@ trog=$1
 
 # only_ours NAME FILE: every line of FILE is the game's own.
 only_ours() {
-    if grep -qv -e '^trog: ' -e '^first picture ' -e '^virtual ' "$2"; then
+    if grep -qv -e '^trog: ' "$2"; then
         fail "$1: lines not the game's own: $(cat "$2")"
     fi
 }
@@ -34,11 +34,12 @@ only_ours "display :$free" "$work/err.txt"
 start_x
 printf 'wait 1s\n' >"$work/s.txt"
 env -u XDG_RUNTIME_DIR SDL_AUDIODRIVER=alsa AUDIODEV=arcade_no_such_device \
-    "$trog" --script "$work/s.txt" --stats 2>"$work/err.txt"
+    "$trog" --script "$work/s.txt" 2>"$work/err.txt"
 status=$?
 [ "$status" = 0 ] || fail "no sound device: status $status: $(cat "$work/err.txt")"
 only_ours "no sound device" "$work/err.txt"
 grep -q "^trog: no audio device" "$work/err.txt" || fail "no sound device: no notice: $(cat "$work/err.txt")"
+"$trog" --script "$work/s.txt" --stats 2>"$work/err.txt" || fail "--stats: status $?"
 shown=$(sed -n 's/^first picture shown \([0-9.]*\) ms after the start .*/\1/p' "$work/err.txt")
 [ -n "$shown" ] && awk -v t="$shown" 'BEGIN { exit !(t > 0 && t < 10000) }' ||
     fail "--stats: first picture at '$shown' ms after the start: $(cat "$work/err.txt")"
