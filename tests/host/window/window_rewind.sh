@@ -1,8 +1,8 @@
 #!/bin/sh
 # Moves back in time in the window, through a real X server: a scripted session with a mark, a
-# rewind, a way back and the rewind key held meanwhile, and its recording replayed headless, give
-# the same end picture and sound log; a watched run's end is the same whatever keys are played at
-# it and whether it is sought ahead.
+# rewind, a way back and the rewind key held meanwhile (also at power-on), and its recording
+# replayed headless, give the same end picture and sound log; a watched run's end is the same
+# whatever keys are played at it and whether it is sought ahead.
 # Usage: window_rewind.sh GAME KEYS START... (START: the script lines that reach play)
 set -u
 game=$1 keys=$2
@@ -29,6 +29,10 @@ EOF
 pid=$!
 w=$(window_of "$pid")
 [ -n "$w" ] || fail "no window"
+# The rewind key held at power-on, with next to nothing kept: the run goes on from there.
+xdotool keydown --window "$w" alt+BackSpace
+sleep 0.3
+xdotool keyup --window "$w" BackSpace alt
 # The rewind key held for half a second while the script plays on.
 wait_file "$work/ready.png" || fail "the session never got to its play"
 xdotool keydown --window "$w" alt+BackSpace
