@@ -1,5 +1,5 @@
 // The keys of the player's keyboard by their position, as the window (SDL scancodes) and the page
-// (KeyboardEvent.code) name them: one table, so that both hosts hand the model the same keys.
+// (KeyboardEvent.code) name them: one table, so that the window and the page hand the model the same keys.
 #pragma once
 
 #include <optional>
