@@ -30,6 +30,9 @@ scripts['watched.txt'] = kWatched.toString();
 scripts['rewound.txt'] = `${kPyramidPlay}mark\nmonkey U,I,Z,X 2s 6\nrewind 1s\n` +
     'monkey U,I,Z,X 2s 7\nback\nmonkey U,I,Z,X 1s 8\n';
 
+// A session during whose wait the page's Rewind button is held.
+scripts['held.txt'] = `${kPyramidPlay}wait 3s\nmonkey U,I,Z,X 1s 9\n`;
+
 let server;
 let context;
 before(async () => {
@@ -309,6 +312,27 @@ describe('every game', () => {
   test('moves back in the page leave a recording and a sound log that replay natively the same',
        async () => {
     const page = await h.open(context, `${server.url}boxhops.html?script=rewound.txt&sound-log`);
+    await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+    const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
+    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+    const nat = h.runNative('boxhops', `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                       'pixels of the final picture that differ');
+    await page.close();
+  });
+
+  test('the Rewind button held runs time back, and the run replays natively the same', async () => {
+    const page = await h.open(context, `${server.url}boxhops.html?script=held.txt&sound-log`);
+    await h.waitForText(page, 'SCORE');
+    await page.waitForTimeout(4500);  // into the script's wait
+    const rewind = page.locator('#time button[data-control="rewind"]');
+    await rewind.dispatchEvent('pointerdown');
+    await page.waitForFunction(() => /backwards/.test(document.getElementById('status').textContent));
+    await page.waitForTimeout(400);
+    await rewind.dispatchEvent('pointerup');
+    await page.waitForFunction(() => /went back/.test(document.getElementById('status').textContent));
     await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
     const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
     const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
