@@ -41,6 +41,12 @@ EOF
 run --watch rec.txt --script keys.txt
 same end.png watched.png "keys while a run is watched"
 
+# Sought back while watched (a rewind, then back to a mark): the picture of the mark again.
+printf 'wait %dms\nmark\nshot seen.png\nwait 3s\nrewind 1s\nwait 500ms\nback\nshot again.png\n' \
+    $((ms / 3)) >seek.txt
+run --watch rec.txt --script seek.txt
+same seen.png again.png "a watched run sought back to a mark"
+
 # Taken over halfway, played on with a rewind: its recording replays to the same end.
 cat >take.txt <<EOF
 wait $((ms / 2))ms
