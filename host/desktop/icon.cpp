@@ -30,7 +30,7 @@ pc::Picture icon_area(const Description& info, const Program& program) {
     SpeakerTap silent;
     PictureTap pictures;
     Session session(&player, silent, pictures, kIconRunLimit);
-    HeadlessHost host(session);
+    HeadlessHost host(session, info.name);
     pc::Machine m(pc::MachineConfig{}, host);
     try {
         program(m);

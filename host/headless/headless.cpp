@@ -12,7 +12,7 @@ const HostFactory kHeadlessHost{
     // The same start in every run, so that runs compare byte for byte.
     .start_time = [] { return std::uint32_t{0}; },
     .make = [](const HostSetup& s) -> std::unique_ptr<RunHost> {
-        return std::make_unique<HeadlessHost>(s.session);
+        return std::make_unique<HeadlessHost>(s.session, s.info.name);
     },
 };
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
+#include <iostream>
 
 #include "host/outputs/picture_sink.h"
 #include "pc/machine.h"
@@ -54,7 +55,8 @@ RealTimeHost::RealTimeHost(Session& session, const Description& info)
     : session_(session),
       pacer_(*this),
       input_(info.key_aliases,
-             [&session](pc::Machine& m, const Input& in) { session.player_input(m, in); }) {
+             [&session](pc::Machine& m, const Input& in) { session.player_input(m, in); }),
+      unseen_(info.name, std::cerr) {
     session_.pictures().add(history_);
     session_.hold_at_watch_end();
 }
@@ -72,6 +74,7 @@ void RealTimeHost::on_retrace(pc::Machine& m) {
     act(m);
     if (rewind_held_) rewind_held(m);
     if (session_.watching() && (paused_ || session_.holds_at_watch_end(m))) hold_watched(m);
+    unseen_.check(m);
     update_status(m);
     read_devices(m);
     session_.on_retrace(m);
@@ -207,6 +210,8 @@ void RealTimeHost::update_status(const pc::Machine& m) {
     }
     if (m.now() > note_until_) went_back_note_.clear();
     if (!went_back_note_.empty()) text += (text.empty() ? "" : "; ") + went_back_note_;
+    // Last: the page tells a watched run by the status's start.
+    if (unseen_.unseen()) text += (text.empty() ? "" : "; ") + std::string(kUnseenDisplayStatus);
     if (text == status_) return;
     status_ = text;
     show_status(text);

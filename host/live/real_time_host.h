@@ -13,6 +13,7 @@
 #include "host/live/picture_history.h"
 #include "host/session/controls.h"
 #include "host/session/session.h"
+#include "host/session/unseen_display.h"
 #include "pc/picture.h"
 
 namespace host {
@@ -103,6 +104,7 @@ class RealTimeHost : public RunHost, protected RealClock {
     std::string went_back_note_;  // how far the last move back went
     std::uint64_t note_until_ = 0;
     std::optional<std::uint64_t> taken_at_;  // when the watched run was taken over
+    UnseenDisplayWatch unseen_;              // the status also says a screen is not shown
 };
 
 }  // namespace host

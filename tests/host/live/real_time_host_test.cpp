@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "host/run.h"
 #include "host/sound/speaker_sink.h"
@@ -40,6 +42,10 @@ class StillHost final : public host::RealTimeHost {
     }
     bool show(const pc::Picture&, pc::Rect, bool) override { return true; }
     bool poll_events(pc::Machine&) override { return false; }
+    void show_status(const std::string& text) override { statuses.push_back(text); }
+
+  public:
+    std::vector<std::string> statuses;  // as shown, each change
 
   private:
     Time now_{};
@@ -94,3 +100,41 @@ TEST(RealTimeHost, ASoundsEndIsHandedOutAtOnceAndARestBetweenNotesKeepsThePace) 
 }
 
 }  // namespace
+
+// A screen on the monochrome display, which no host shows: the status says so from a second on
+// until the colour display is active, and standard error once a run.
+TEST(RealTimeHost, StatusSaysAScreenOnTheMonochromeDisplayIsNotShown) {
+    host::SpeakerTap tap;
+    host::PictureTap pictures;
+    host::Session session(nullptr, tap, pictures, std::nullopt);
+    StillHost host(session, host::Description{.name = "still"});
+    pc::Machine m({.start_mode = pc::StartMode::Monochrome}, host);
+    const std::string unseen(host::kUnseenDisplayStatus);
+    const auto display = [&m](bool colour) {
+        const auto equipment = static_cast<std::uint8_t>(m.peek(0, 0x410) & 0xCF);
+        m.poke(0, 0x410, static_cast<std::uint8_t>(equipment | (colour ? 0x10 : 0x30)));
+        m.video.set_mode(colour ? 4 : 7);
+    };
+    const struct {
+        const char* what;
+        int colour;  // -1 keeps the display
+        double seconds;
+        std::string status;
+    } steps[] = {
+        {"half a second on the monochrome display", -1, 0.5, ""},
+        {"past a second", -1, 0.6, unseen},
+        {"the colour display", 1, 2, ""},
+        {"back on the monochrome display for a moment", 0, 0.9, ""},
+        {"and for longer", -1, 0.2, unseen},
+    };
+    ::testing::internal::CaptureStderr();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.colour >= 0) display(step.colour == 1);
+        m.advance(static_cast<std::uint64_t>(step.seconds * pc::kTimerHz));
+        EXPECT_EQ(host.statuses.empty() ? "" : host.statuses.back(), step.status);
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "still: the program is showing its screen on the monochrome display, which this "
+              "machine does not show; it needs the colour display (--start-mode 80 or 40)\n");
+}

@@ -2,10 +2,12 @@
 # What a window run says on standard error is the game's own lines only: without a display (none
 # set, or one that cannot be opened, named) one line and status 2; with no sound device the game's
 # notice and --stats' lines, none of the sound library's. --stats' first picture counts from the
-# start.
-# Usage: window_messages.sh TROG
+# start. A screen on the monochrome display, which the window does not show, is said in the title
+# and once on standard error.
+# Usage: window_messages.sh TROG BOXHOPS
 set -u
 trog=$1
+boxhops=$2
 . "$(dirname "$0")/xvfb_session.sh"
 
 # only_ours NAME FILE: every line of FILE is the game's own.
@@ -45,5 +47,25 @@ shown=$(sed -n 's/^first picture shown \([0-9.]*\) ms after the start .*/\1/p' "
     fail "--stats: first picture at '$shown' ms after the start: $(cat "$work/err.txt")"
 stop_x
 
-[ "$failures" = 0 ] && echo "no display, a display that cannot be opened, no sound device: only the game's lines"
+start_x
+printf 'wait 1500ms\nshot unseen.png\nwait 2s\n' >"$work/mono.txt"
+(cd "$work" && exec "$boxhops" --start-mode mono --script mono.txt 2>err.txt) &
+game=$!
+w=$(window_of "$game")
+if wait_file "$work/unseen.png" 10; then
+    sleep 0.3
+    case $(xdotool getwindowname "$w") in
+        *" - not shown: the program uses the monochrome display (--start-mode 80 or 40)") ;;
+        *) fail "monochrome: the title is '$(xdotool getwindowname "$w")'" ;;
+    esac
+else
+    fail "monochrome: the script never reached its shot"
+fi
+wait "$game" || fail "monochrome: status $?: $(cat "$work/err.txt")"
+[ "$(grep -c '^boxhops: the program is showing its screen on the monochrome display' \
+    "$work/err.txt")" = 1 ] || fail "monochrome: said $(cat "$work/err.txt")"
+stop_x
+
+[ "$failures" = 0 ] && echo "no display, a display that cannot be opened, no sound device:" \
+    "only the game's lines; a screen on the monochrome display said to be unseen"
 [ "$failures" = 0 ]
