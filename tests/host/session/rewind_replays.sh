@@ -1,6 +1,6 @@
 #!/bin/sh
 # A run with moves back in time is the run of the inputs it kept: its recording replays to the
-# same end picture and sound log; keys while a run is watched change nothing; a take-over's
+# same end picture, sound log and WAV; keys while a run is watched change nothing; a take-over's
 # recording starts with the watched inputs and replays to its end; bad moves do something clear.
 # Usage: rewind_replays.sh GAME SCRIPT KEYS (KEYS for the monkey after a take-over).
 set -u
@@ -21,15 +21,16 @@ same() {
 }
 
 # The session with a mark, rewinds and a way back, and its recording replayed.
-run --script "$script" --record rec.txt --sound-log a.log
+run --script "$script" --record rec.txt --sound-log a.log --wav a.wav
 same mark.png back.png "back to the mark"
 {
     cat rec.txt
     echo "shot replay.png"
 } >replay.txt
-run --script replay.txt --sound-log b.log
+run --script replay.txt --sound-log b.log --wav b.wav
 same end.png replay.png "the recording's end picture"
 same a.log b.log "the recording's sound log"
+same a.wav b.wav "the recording's WAV"
 
 # Watched, to its end, with keys played all along: the same end.
 ms=$(awk '$1 == "wait" { sub("ms", "", $2); t += $2 } END { print t }' rec.txt)
