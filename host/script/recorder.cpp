@@ -1,6 +1,8 @@
 // Writing the run's inputs as a script.
 #include "host/script/recorder.h"
 
+#include <iostream>
+
 #include "host/base/duration.h"
 #include "host/base/key_names.h"
 #include "pc/clock.h"
@@ -8,7 +10,7 @@
 namespace host {
 
 Recorder::Recorder(const std::string& path, std::uint32_t start_seconds)
-    : out_(path, "recorded script"), start_seconds_(start_seconds) {
+    : out_(path, "recorded script"), path_(path), start_seconds_(start_seconds) {
     start();
 }
 
@@ -61,7 +63,7 @@ void Recorder::start() {
 }
 
 void Recorder::line(const std::string& text) {
-    if (text.empty()) return;
+    if (text.empty() || stopped_) return;
     out_.write(text);  // an input and the wait before it: one write, whole on file or not
     out_.flush();
 }
@@ -71,6 +73,15 @@ void Recorder::input(const Input& in) {
 }
 
 void Recorder::rewrite(std::span<const Input> inputs) {
+    if (stopped_) return;
+    if (!out_.seekable()) {
+        // What it holds stays a script that replays: the run up to this move, its end unsaid.
+        stopped_ = true;
+        std::cerr << "recorded script " << path_
+                  << ": cannot be written again after a move back in time (a pipe); it holds the"
+                     " run up to that move\n";
+        return;
+    }
     out_.truncate();
     lines_.restart();
     start();

@@ -36,7 +36,8 @@ class Recorder {
 
     // An input applied at its retrace, on file at once, however the run ends.
     void input(const Input& in);
-    // The file holds `inputs` alone from now on: what was rewound away is not in it.
+    // The file holds `inputs` alone from now on: what was rewound away is not in it. A pipe or
+    // terminal cannot be written again: it keeps the run up to the move back, and takes no more.
     void rewrite(std::span<const Input> inputs);
     // The run ended at virtual time `now`: a replay runs on to the same moment.
     void end_at(std::uint64_t now);
@@ -47,7 +48,9 @@ class Recorder {
     void line(const std::string& text);
 
     OutputFile out_;
+    std::string path_;
     std::uint32_t start_seconds_;
+    bool stopped_ = false;  // a pipe, which cannot be written again after a move back
     RecordingLines lines_;
 };
 

@@ -32,6 +32,12 @@ same end.png replay.png "the recording's end picture"
 same a.log b.log "the recording's sound log"
 same a.wav b.wav "the recording's WAV"
 
+# Recorded into a pipe, which cannot be written again: the run up to the first move back, a
+# script that replays.
+"$game" --headless --script "$script" --record /dev/stdout 2>err.txt | cat >piped.txt
+grep -q "cannot be written again" err.txt || fail "a piped recording: no word of its end: $(cat err.txt)"
+run --script piped.txt
+
 # Watched, to its end, with keys played all along: the same end.
 ms=$(awk '$1 == "wait" { sub("ms", "", $2); t += $2 } END { print t }' rec.txt)
 cat >keys.txt <<EOF
