@@ -54,9 +54,9 @@ inline constexpr host::Description kDescription{
     // The wall, the ball and the paddle of the first game, just after the serve.
     .icon = {.script = "press 1\nwaitfor \"3 - Master\"\nwait 200ms\npress 1\nwaitfor \"Press a "
                        "key\"\nwait 200ms\npress X\nwait 900ms\n",
-             .x = 136,
+             .x = 210,
              .y = 42,
-             .lines = 152},
+             .lines = 90},
     .touch = kTouch,
 };
 

@@ -50,10 +50,17 @@ pc::Picture icon_area(const Description& info, const Program& program) {
     fail_usage(where + ": the program ended before the script did");
 }
 
-WindowIcon window_icon(const Description& info, const Program* program, int size) {
+WindowIcon window_icon(const Description& info, const Program* program) {
     if (!program || info.icon.lines <= 0) return {};
     try {
-        return {icon_picture(icon_area(info, *program), size), {}};
+        const pc::Picture area = icon_area(info, *program);
+        WindowIcon icon;
+        // A large icon's pixel covers about one of the area's: fewer samples do, and keep the
+        // window's start-up short.
+        for (int size : kIconSizes)
+            icon.pictures.push_back(
+                icon_picture(area, size, std::max(1, 8 * 64 / std::max(size, 64))));
+        return icon;
     } catch (const RunEnd& e) {
         return {{}, e.message};
     } catch (const std::exception& e) {
@@ -61,26 +68,25 @@ WindowIcon window_icon(const Description& info, const Program* program, int size
     }
 }
 
-pc::Picture icon_picture(const pc::Picture& area, int size) {
-    // Each icon pixel averages kSamples x kSamples points spread evenly over the part it covers.
-    constexpr int kSamples = 8;
+pc::Picture icon_picture(const pc::Picture& area, int size, int samples) {
+    // Each icon pixel averages samples x samples points spread evenly over the part it covers.
     pc::Picture out{size, size, {}};
     out.pixels.reserve(static_cast<std::size_t>(size) * static_cast<std::size_t>(size));
-    const long long span = static_cast<long long>(size) * kSamples;
+    const long long span = static_cast<long long>(size) * samples;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             std::uint32_t r = 0, g = 0, b = 0;
-            for (int sy = 0; sy < kSamples; ++sy) {
-                const long long py = (2LL * (y * kSamples + sy) + 1) * area.height / (2 * span);
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const long long px = (2LL * (x * kSamples + sx) + 1) * area.width / (2 * span);
+            for (int sy = 0; sy < samples; ++sy) {
+                const long long py = (2LL * (y * samples + sy) + 1) * area.height / (2 * span);
+                for (int sx = 0; sx < samples; ++sx) {
+                    const long long px = (2LL * (x * samples + sx) + 1) * area.width / (2 * span);
                     const std::uint32_t c = area.at(static_cast<int>(px), static_cast<int>(py));
                     r += c >> 16 & 0xFF;
                     g += c >> 8 & 0xFF;
                     b += c & 0xFF;
                 }
             }
-            constexpr std::uint32_t n = kSamples * kSamples;
+            const auto n = static_cast<std::uint32_t>(samples * samples);
             out.pixels.push_back((r + n / 2) / n << 16 | (g + n / 2) / n << 8 | (b + n / 2) / n);
         }
     }

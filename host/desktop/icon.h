@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "host/base/program.h"
 #include "pc/picture.h"
@@ -18,14 +19,14 @@ inline constexpr std::array<int, 8> kIconSizes{16, 22, 24, 32, 48, 64, 128, 256}
 pc::Picture icon_area(const Description& info, const Program& program);
 
 // `area` (a square on the monitor, as icon_area gives it) as size x size pixels, each the average
-// colour of the part of the area it covers.
-pc::Picture icon_picture(const pc::Picture& area, int size);
+// colour of `samples` x `samples` points of the part of the area it covers.
+pc::Picture icon_picture(const pc::Picture& area, int size, int samples = 8);
 
-// The icon on the program's window: its picture, or (empty) why there is none.
+// The icon on the program's window in every size of kIconSizes, or (none) why there is none.
 struct WindowIcon {
-    pc::Picture picture;  // empty for a program without an icon
-    std::string failure;  // why it could not be drawn
+    std::vector<pc::Picture> pictures;  // empty for a program without an icon
+    std::string failure;                // why it could not be drawn
 };
-WindowIcon window_icon(const Description& info, const Program* program, int size);
+WindowIcon window_icon(const Description& info, const Program* program);
 
 }  // namespace host

@@ -95,17 +95,25 @@ SDL_Rect draw_note(SDL_Surface* surface, std::string_view text) {
     return box;
 }
 
-// The program's icon on the window; a warning when it could not be drawn.
+// The program's icon on the window: SDL's one size, then on X every size; a warning when it could
+// not be drawn.
 void set_icon(SDL_Window* window, const WindowIcon& icon, std::string_view name) {
     if (!icon.failure.empty()) std::cerr << name << ": no window icon: " << icon.failure << '\n';
-    if (icon.picture.pixels.empty()) return;
-    std::vector<std::uint32_t> pixels = icon.picture.pixels;  // SDL's surface takes them writable
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels.data(), icon.picture.width, icon.picture.height, 32,
-        icon.picture.width * static_cast<int>(sizeof(std::uint32_t)), SDL_PIXELFORMAT_RGB888);
-    if (!surface) return;
-    SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
-    SDL_FreeSurface(surface);
+    std::vector<std::uint32_t> all;  // as _NET_WM_ICON has them: width, height, ARGB pixels
+    for (const pc::Picture& p : icon.pictures) {
+        all.push_back(static_cast<std::uint32_t>(p.width));
+        all.push_back(static_cast<std::uint32_t>(p.height));
+        for (std::uint32_t c : p.pixels) all.push_back(0xFF000000u | c);
+        if (p.width != kWindowIconSize) continue;
+        std::vector<std::uint32_t> pixels = p.pixels;  // SDL's surface takes them writable
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            pixels.data(), p.width, p.height, 32, p.width * static_cast<int>(sizeof(std::uint32_t)),
+            SDL_PIXELFORMAT_RGB888);
+        if (!surface) continue;
+        SDL_SetWindowIcon(window, surface);  // SDL keeps a copy
+        SDL_FreeSurface(surface);
+    }
+    if (!all.empty()) set_window_icons(window, all);
 }
 
 // Start-up work SDL does by default that this host never uses, skipped so that the first picture

@@ -34,9 +34,8 @@ const HostFactory kWindowHost{
         [](const HostSetup& s) {
             // The icon is drawn by a headless run of the program, on a thread of its own while
             // the module and SDL's libraries load (about 10 ms), and is there before SDL starts.
-            auto icon = std::async(std::launch::async, [&s] {
-                return window_icon(s.info, s.program, kWindowIconSize);
-            });
+            auto icon =
+                std::async(std::launch::async, [&s] { return window_icon(s.info, s.program); });
             const WindowModule& module = window_module();  // the icon's run is waited for also
             return module.make(s, icon.get());             // when this fails
         },

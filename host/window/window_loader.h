@@ -14,7 +14,7 @@ struct WindowModule {
     std::unique_ptr<RunHost> (*make)(const HostSetup& setup, const WindowIcon& icon);
 };
 
-// The window icon's size in pixels.
+// The window icon's size in pixels where only one is given (SDL's own icon).
 inline constexpr int kWindowIconSize = 64;
 
 // The module's file name; it is looked for beside the program, then in the installed module

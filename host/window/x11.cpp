@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 
 #include <optional>
+#include <vector>
 
 namespace host {
 
@@ -82,6 +83,17 @@ bool has_window_manager(SDL_Window* window) {
     const bool named = status == Success && type == XA_WINDOW && count == 1;
     if (data) XFree(data);
     return named;
+}
+
+void set_window_icons(SDL_Window* window, std::span<const std::uint32_t> icons) {
+    const auto wm = x11_info(window);
+    if (!wm) return;
+    // 32-bit items of a property go to Xlib as longs.
+    const std::vector<unsigned long> items(icons.begin(), icons.end());
+    Display* d = wm->info.x11.display;
+    XChangeProperty(d, wm->info.x11.window, XInternAtom(d, "_NET_WM_ICON", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(items.data()),
+                    static_cast<int>(items.size()));
 }
 
 }  // namespace host

@@ -3,6 +3,9 @@
 // manager runs.
 #pragma once
 
+#include <cstdint>
+#include <span>
+
 struct SDL_Window;
 
 namespace host {
@@ -25,5 +28,9 @@ unsigned key_repeat_delay_ms(SDL_Window* window);
 // request for full screen. On X, a window manager names itself on the root window
 // (_NET_SUPPORTING_WM_CHECK); true on other displays, whose systems always manage their windows.
 bool has_window_manager(SDL_Window* window);
+
+// Sets the window's icons in several sizes, given as _NET_WM_ICON holds them (each: width, height,
+// then its ARGB pixels row by row); nothing when not on X.
+void set_window_icons(SDL_Window* window, std::span<const std::uint32_t> icons);
 
 }  // namespace host

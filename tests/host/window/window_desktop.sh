@@ -1,6 +1,6 @@
 #!/bin/sh
 # The window on a desktop, without a window manager and with one (openbox): the game's own title
-# and icon; full screen fills the screen with the 4:3 picture centred and leaving it gives the
+# and icon, in the installed icons' sizes; full screen fills the screen with the 4:3 picture centred and leaving it gives the
 # window back at its size; F12 saves the picture as the player sees it, compressed; a scale larger
 # than the screen opens at the largest that fits, with a notice; the default scale fits the work
 # area with the window's frame, and takes the largest that fits on a high-DPI screen.
@@ -56,7 +56,8 @@ for wm in none openbox; do
 
     [ "$(xdotool getwindowname "$w")" = "Mr. TROG" ] ||
         fail "$wm: the title is '$(xdotool getwindowname "$w")'"
-    xprop -id "$w" _NET_WM_ICON | grep -q "Icon (64 x 64)" || fail "$wm: no 64x64 icon when shown"
+    icons=$(xprop -len 1000000 -id "$w" _NET_WM_ICON | sed -n 's/.*Icon (\([0-9]*\) x [0-9]*).*/\1/p' | tr '\n' ' ')
+    [ "$icons" = "16 22 24 32 48 64 128 256 " ] || fail "$wm: window icons of the sizes '$icons'"
     expect_geometry "$w" "at the start" "* 900x720"
 
     xdotool key --window "$w" F11
