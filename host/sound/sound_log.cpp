@@ -2,6 +2,7 @@
 #include "host/sound/sound_log.h"
 
 #include <cstdio>
+#include <iostream>
 
 #include "pc/clock.h"
 
@@ -15,9 +16,10 @@ std::string sound_log_line(const pc::SpeakerEvent& e) {
     return buf;
 }
 
-SoundLog::SoundLog(const std::string& path) : out_(path, "sound log") {}
+SoundLog::SoundLog(const std::string& path) : path_(path), out_(path, "sound log") {}
 
 void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) {
+    if (stopped_) return;
     for (const auto& e : events) out_.write(sound_log_line(e) + '\n');  // a whole line a write
     if (now - flushed_ >= pc::kTimerHz) {
         out_.flush();
@@ -26,6 +28,15 @@ void SoundLog::play(std::span<const pc::SpeakerEvent> events, std::uint64_t now)
 }
 
 void SoundLog::restart() {
+    if (stopped_) return;
+    if (!out_.seekable()) {
+        stopped_ = true;
+        out_.flush();
+        std::cerr << "sound log " << path_
+                  << ": cannot be written again after a move back in time (a pipe); it holds the"
+                     " sound up to that move\n";
+        return;
+    }
     out_.truncate();
     flushed_ = 0;
 }

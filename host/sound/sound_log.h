@@ -19,9 +19,13 @@ class SoundLog final : public SpeakerSink {
     // Lines reach the file at least once a second of virtual time, however the run ends.
     void play(std::span<const pc::SpeakerEvent> events, std::uint64_t now) override;
     void finish(std::uint64_t now) override;
+    // A pipe or terminal cannot be written again: it keeps the sound up to the move back, and
+    // takes no more.
     void restart() override;
 
   private:
+    std::string path_;
+    bool stopped_ = false;
     OutputFile out_;
     std::uint64_t flushed_ = 0;  // virtual time of the last flush
 };

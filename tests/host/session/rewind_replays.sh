@@ -37,6 +37,9 @@ same a.wav b.wav "the recording's WAV"
 "$game" --headless --script "$script" --record /dev/stdout 2>err.txt | cat >piped.txt
 grep -q "cannot be written again" err.txt || fail "a piped recording: no word of its end: $(cat err.txt)"
 run --script piped.txt
+"$game" --headless --script "$script" --sound-log /dev/stdout 2>err.txt | cat >piped.log
+grep -q "cannot be written again" err.txt || fail "a piped sound log: no word of its end: $(cat err.txt)"
+sort -n -c piped.log || fail "a piped sound log goes back in time"
 
 # Watched, to its end, with keys played all along: the same end.
 ms=$(awk '$1 == "wait" { sub("ms", "", $2); t += $2 } END { print t }' rec.txt)
