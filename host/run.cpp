@@ -23,7 +23,7 @@
 #include "host/outputs/picture_sink.h"
 #include "host/script/recorder.h"
 #include "host/script/script_player.h"
-#include "host/script/share_link.h"
+#include "host/share/share_link.h"
 #include "host/session/host_factory.h"
 #include "host/session/options.h"
 #include "host/session/session.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/base/key_names.h"
-#include "host/live/key_positions.h"
+#include "host/keys/key_positions.h"
 #include "host/live/monitor_scaler.h"
 #include "host/live/real_time_host.h"
 #include "host/script/screen_text.h"

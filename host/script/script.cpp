@@ -9,7 +9,7 @@
 #include "host/base/errors.h"
 #include "host/base/key_names.h"
 #include "host/outputs/output_file.h"
-#include "host/script/share_link.h"
+#include "host/share/share_link.h"
 #include "pc/clock.h"
 
 namespace host {

@@ -17,7 +17,7 @@
 #include "host/base/errors.h"
 #include "host/desktop/icon.h"
 #include "host/headless/interrupt.h"
-#include "host/live/key_positions.h"
+#include "host/keys/key_positions.h"
 #include "host/live/monitor_scaler.h"
 #include "host/live/real_time_host.h"
 #include "host/outputs/png.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "host/script/share_link.h"
+#include "host/share/share_link.h"
 
 namespace {
 constexpr std::size_t kMaxScript = 1 << 20;  // what a link may unpack to here

@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "host/base/key_names.h"
-#include "host/live/keyboard_layout.h"
+#include "host/keys/keyboard_layout.h"
 #include "host/script/recorder.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The browser build has no zlib: its page packs and unpacks share links itself (host/web).
 #include <stdexcept>
 
-#include "host/script/zlib_stream.h"
+#include "host/share/zlib_stream.h"
 
 namespace host {
 

@@ -1,5 +1,5 @@
 // Deflate and inflate through zlib, inflating in pieces so that a bomb stops at its bound.
-#include "host/script/zlib_stream.h"
+#include "host/share/zlib_stream.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // One key vocabulary: the window's SDL scancodes and the page's KeyboardEvent.code reach the model
 // as the same keys, each of which the scripts can name (so --record writes it); with the character
 // a key types, the key that types it on the model's keyboard.
-#include "host/live/key_positions.h"
+#include "host/keys/key_positions.h"
 
 #include <gtest/gtest.h>
 

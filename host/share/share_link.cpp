@@ -1,5 +1,5 @@
 // Share links: deflate and base64url one way, and every check the other way.
-#include "host/script/share_link.h"
+#include "host/share/share_link.h"
 
 #include <array>
 #include <cstdint>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/base/crc32.h"
-#include "host/script/zlib_stream.h"
+#include "host/share/zlib_stream.h"
 
 namespace host {
 

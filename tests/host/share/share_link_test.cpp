@@ -1,6 +1,6 @@
 // Share links: what goes in comes out, and every damaged, foreign or oversized link is refused
 // with its reason.
-#include "host/script/share_link.h"
+#include "host/share/share_link.h"
 
 #include <gtest/gtest.h>
 

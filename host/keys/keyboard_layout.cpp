@@ -1,5 +1,5 @@
 // Choosing the model's key by the character a key types.
-#include "host/live/keyboard_layout.h"
+#include "host/keys/keyboard_layout.h"
 
 #include "host/base/key_names.h"
 

@@ -1,9 +1,9 @@
 // The table of key positions: the page's code, the window's SDL scancode, the model's key.
-#include "host/live/key_positions.h"
+#include "host/keys/key_positions.h"
 
 #include <array>
 
-#include "host/live/keyboard_layout.h"
+#include "host/keys/keyboard_layout.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "host/live/keyboard_layout.h"
+#include "host/keys/keyboard_layout.h"
 #include "pc/scan_codes.h"
 
 namespace host {
