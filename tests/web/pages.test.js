@@ -472,6 +472,9 @@ describe('every game', () => {
     const info = h.probe(await video.path());
     assert.deepStrictEqual(info.streams.map((s) => s.codec_type).sort(), ['audio', 'video']);
     assert.ok(Math.abs(info.end - took) <= took * 0.1, `video of ${info.end} s for ${took} s`);
+    // The monitor's shape, as the native video has it, not the canvas's own pixels.
+    const frame = info.streams.find((s) => s.codec_type === 'video');
+    assert.deepStrictEqual([frame.width, frame.height], [960, 720]);
     await page.close();
   });
 });

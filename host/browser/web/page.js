@@ -566,7 +566,9 @@ const Arcade = (() => {
   }
 
   // A video of the canvas and the sound from the click until the next click or the game's end.
-  let video = null;  // {recorder, sound: the audio graph's stream destination}
+  let video = null;  // {recorder, sound: the audio graph's stream destination, draw}
+  const kVideoWidth = 960;
+  const kVideoHeight = 720;
   function saveVideo() {
     if (video) {
       video.recorder.stop();
@@ -574,7 +576,18 @@ const Arcade = (() => {
     }
     if (!ready || ended || typeof MediaRecorder === 'undefined') return;
     startSound();
-    const stream = canvas.captureStream(60);
+    // The canvas holds the adapter's own pixels (720 or 360 across 240), which a player would show
+    // squeezed or stretched: the video gets the monitor's 4:3 shape, as --video writes it.
+    const frame = document.createElement('canvas');
+    frame.width = kVideoWidth;
+    frame.height = kVideoHeight;
+    const paint = frame.getContext('2d', {alpha: false});
+    paint.imageSmoothingEnabled = false;
+    const draw = () => {
+      paint.drawImage(canvas, 0, 0, frame.width, frame.height);
+      if (video && video.draw === draw) requestAnimationFrame(draw);
+    };
+    const stream = frame.captureStream(60);
     let sound = null;
     if (audio) {
       sound = audio.createMediaStreamDestination();
@@ -595,7 +608,8 @@ const Arcade = (() => {
       $('save-video').textContent = 'Save video';
       offer(new Blob(pieces, {type: 'video/webm'}), `${game.name}-video.webm`);
     };
-    video = {recorder, sound};
+    video = {recorder, sound, draw};
+    draw();
     recorder.start(1000);
     $('save-video').textContent = 'Stop video';
   }
