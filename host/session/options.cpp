@@ -296,7 +296,8 @@ std::string version_text(const Description& info) {
 }
 
 std::string start_notice(const Options& o) {
-    if (o.headless && o.script.empty() && !o.max_time)
+    // A watched run ends headless where the recording ends.
+    if (o.headless && o.script.empty() && o.watch.empty() && !o.max_time)
         return "headless without --script or --max-time: runs until the program ends";
     return {};
 }

@@ -38,6 +38,21 @@ TEST(Options, TakesValuesInBothForms) {
     EXPECT_EQ(parse({"--max-time", "15460152s"}).max_time, 15'460'152ull * pc::kTimerHz);
 }
 
+TEST(Options, NoticeOfAHeadlessRunWithoutEnd) {
+    const struct {
+        std::vector<const char*> args;
+        bool noticed;
+    } cases[] = {
+        {{"--headless"}, true},
+        {{"--headless", "--script", "s.txt"}, false},
+        {{"--headless", "--watch", "r.txt"}, false},
+        {{"--headless", "--max-time", "5s"}, false},
+        {{}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!host::start_notice(parse(c.args)).empty(), c.noticed) << c.args.size();
+}
+
 TEST(Options, BadOptionsSayWhatWasExpected) {
     const struct {
         std::vector<const char*> args;
