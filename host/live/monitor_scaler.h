@@ -1,5 +1,5 @@
-// Shows the monitor picture in a window: its 4:3 shape, whole pixels a scan line when they fit,
-// and only the part that changed drawn again.
+// Shows the monitor picture in a window: its 4:3 shape as large as the window allows, sharp at
+// whole pixels a scan line, and only the part that changed drawn again.
 #pragma once
 
 #include "pc/picture.h"
@@ -12,13 +12,13 @@ using pc::Rect;
 // so with n pixels a line, the monitor picture with its border is n times this wide.
 inline constexpr int kDisplayWidthPerLinePixel = pc::kDisplayWidth * 5 / 12;
 
-// Where the kDisplayWidth x kDisplayHeight picture goes in a window of `width` x `height`: a scan
-// line is n whole pixels high for the largest n that fits (smaller only in a tiny window), a dot
-// 5/12 of a line wide, centred.
+// Where the kDisplayWidth x kDisplayHeight picture goes in a window of `width` x `height`: the
+// largest of the monitor's 4:3 shape that fits (a dot 5/12 of a scan line wide), centred.
 Rect place_display(int width, int height);
 
-// Draws the part `area` of `picture` (in its own pixels) into `frame` at `place`; lines are
-// repeated, dots blended with their neighbour so that no column looks wider than another.
+// Draws the part `area` of `picture` (in its own pixels) into `frame` at `place`; at whole pixels
+// a scan line its lines are repeated, between they are blended with their neighbour, and dots are
+// blended with theirs so that no column looks wider than another.
 // Returns the part of the frame it drew.
 Rect scale_into(const pc::Picture& picture, Rect area, Rect place, pc::Picture& frame);
 

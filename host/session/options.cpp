@@ -282,7 +282,7 @@ std::string keys_help(const Description& info) {
         "    ", kWidth);
     h += wrapped(
         "  window: F11 or Alt+Enter full screen, F12 saves the picture as seen (4:3, at the "
-        "window's scale) as a PNG in the current folder, Ctrl+- and Ctrl+= (or the volume keys) "
+        "size shown) as a PNG in the current folder, Ctrl+- and Ctrl+= (or the volume keys) "
         "the volume",
         "    ", kWidth);
     h += "  moves in time and watching, in the window and the page:\n";

@@ -387,7 +387,7 @@ class WindowHost final : public RealTimeHost {
         redraw();  // the window's surface changes with its size
     }
 
-    // What the player sees: the monitor picture in its 4:3 shape at the window's scale, without
+    // What the player sees: the monitor picture in its 4:3 shape at the size shown, without
     // the bars around it.
     pc::Picture seen_picture() const {
         const Rect place = place_display(scaled_.frame().width, scaled_.frame().height);

@@ -9,15 +9,16 @@ namespace {
 
 using host::Rect;
 
-TEST(MonitorScaler, PlacesWholePixelsALineInTheMonitorsShape) {
+TEST(MonitorScaler, PlacesTheLargestPictureInTheMonitorsShape) {
     const struct {
         int w, h;
         Rect want;
     } cases[] = {
-        {900, 720, {0, 0, 900, 720}},     // scale 3: the active 640x200 area is 800x600
-        {1000, 800, {50, 40, 900, 720}},  // the largest whole scale that fits, centred
-        {1920, 1080, {360, 60, 1200, 960}},
-        {200, 100, {37, 0, 125, 100}},  // smaller than one pixel a line: the shape still kept
+        {900, 720, {0, 0, 900, 720}},        // scale 3: the active 640x200 area is 800x600
+        {1000, 800, {0, 0, 1000, 800}},      // between whole scales: all of it still
+        {1920, 1080, {285, 0, 1350, 1080}},  // centred in the wider window
+        {900, 1000, {0, 140, 900, 720}},     // and in the taller one
+        {200, 100, {37, 0, 125, 100}},       // smaller than one pixel a line: the shape still kept
     };
     for (const auto& c : cases) {
         const auto r = host::place_display(c.w, c.h);
@@ -49,6 +50,25 @@ TEST(MonitorScaler, RedrawsOnlyWhatChanged) {
     EXPECT_EQ(frame.at(51, 299), 0u) << "outside the changed area nothing is drawn";
 }
 
+// Between whole scales neighbouring scan lines are blended; at whole scales each line's pixels
+// are its own.
+TEST(MonitorScaler, SharpAtWholeScalesBlendedBetween) {
+    pc::Picture stripes{pc::kDisplayWidth, pc::kDisplayHeight, {}};
+    for (int y = 0; y < stripes.height; ++y)
+        for (int x = 0; x < stripes.width; ++x)
+            stripes.pixels.push_back(y % 2 == 0 ? 0xFFFFFFu : 0u);
+    for (const auto& [h, blended] : {std::pair{720, false}, {480, false}, {800, true}}) {
+        host::ScaledFrame f;
+        f.update(stripes, {}, true, h * 5 / 4, h);
+        int grey = 0;
+        for (int y = 0; y < h; ++y) {
+            const std::uint32_t c = f.frame().at(h * 5 / 8, y) & 0xFF;
+            if (c != 0 && c != 0xFF) ++grey;
+        }
+        EXPECT_EQ(grey > 0, blended) << h << " lines: " << grey << " grey";
+    }
+}
+
 // Drawing only the changed part over the old frame gives the frame drawn whole from the new
 // picture, at whole and at fractional pixels a line.
 TEST(MonitorScaler, ChangedPartDrawnOverTheOldFrameIsTheWholeNewFrame) {
@@ -56,7 +76,8 @@ TEST(MonitorScaler, ChangedPartDrawnOverTheOldFrameIsTheWholeNewFrame) {
     pc::Picture before{pc::kDisplayWidth, pc::kDisplayHeight,
                        std::vector<std::uint32_t>(pc::kDisplayWidth * pc::kDisplayHeight)};
     for (auto& p : before.pixels) p = random() & 0xFFFFFF;
-    for (const auto& [w, h] : {std::pair{900, 720}, {1000, 800}, {601, 333}, {200, 100}}) {
+    for (const auto& [w, h] :
+         {std::pair{900, 720}, {1000, 800}, {601, 333}, {200, 100}, {3600, 2880}, {3700, 2900}}) {
         for (const Rect area : {Rect{0, 0, 1, 1}, Rect{40, 100, 4, 2}, Rect{700, 230, 20, 10},
                                 Rect{123, 7, 301, 177}}) {
             auto after = before;

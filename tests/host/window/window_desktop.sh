@@ -69,9 +69,9 @@ for wm in none openbox; do
     expect_geometry "$w" "after full screen" "* 900x720"
     wait "$game" || fail "$wm: the run ended with status $?: $(cat "$dir/err.txt")"
 
-    # F12 in full screen: the 4:3 picture at scale 3 (720 lines) without the bars beside it.
+    # F12 in full screen: the largest 4:3 picture of the 768 lines, without the bars beside it.
     if [ -f "$dir/trog-1.png" ]; then
-        [ "$(png_size "$dir/trog-1.png")" = 900x720 ] ||
+        [ "$(png_size "$dir/trog-1.png")" = 960x768 ] ||
             fail "$wm: F12 saved a picture of $(png_size "$dir/trog-1.png")"
         [ "$(stat -c %s "$dir/trog-1.png")" -lt 100000 ] || fail "$wm: F12's picture is not compressed"
     fi
