@@ -8,7 +8,6 @@
 
 #include "host/base/key_names.h"
 #include "host/keys/key_positions.h"
-#include "host/live/monitor_scaler.h"
 #include "host/live/real_time_host.h"
 #include "host/script/screen_text.h"
 #include "host/session/host_factory.h"
@@ -121,11 +120,6 @@ class BrowserHost final : public RealTimeHost {
         if (auto s = key_from_name(name))
             edges_.push_back({kButtonIds + static_cast<int>(*s), *s, down});
     }
-    // The canvas's size in its own pixels for the smooth picture; 0 x 0 for the sharp one.
-    void view(int width, int height) {
-        view_width_ = width, view_height_ = height;
-        redraw();
-    }
     const char* screen_text() {
         text_.clear();
         if (machine_)
@@ -148,17 +142,13 @@ class BrowserHost final : public RealTimeHost {
     void sleep_until(Time t) override { page_wait(Ms(t - now()).count(), 0); }
     void wait_for_input(Time until) override { page_wait(Ms(until - now()).count(), 1); }
 
-    bool show(const pc::Picture& picture, pc::Rect changed, bool whole) override {
-        // Smooth: the window host's blend into a frame of the canvas's size; sharp: the picture
-        // itself, which the page scales to whole pixels.
-        const bool smooth = view_width_ > 0 && view_height_ > 0;
-        if (smooth) changed = scaled_.update(picture, changed, whole, view_width_, view_height_);
-        const pc::Picture& p = smooth ? scaled_.frame() : picture;
-        // Sharp, a picture of pixels two dots wide goes to a canvas of half the width: the browser
-        // copies and composites all of the canvas at every picture, however little changed.
-        const int step = smooth ? 1 : display().dots_per_pixel();
+    bool show(const pc::Picture& p, pc::Rect changed, bool whole) override {
+        // The picture itself, which the page scales. One of pixels two dots wide goes to a canvas
+        // of half the width: the browser copies and composites all of the canvas at every
+        // picture, however little changed.
+        const int step = display().dots_per_pixel();
         if (step != step_) whole = true, step_ = step;
-        if (whole && !smooth) changed = {0, 0, p.width, p.height};
+        if (whole) changed = {0, 0, p.width, p.height};
         if (changed.empty()) return true;
         const int width = p.width / step;
         const int x0 = changed.x / step;
@@ -219,9 +209,7 @@ class BrowserHost final : public RealTimeHost {
     std::optional<PageSound> sound_;
     Recorder* recorder_;
     pc::Machine* machine_ = nullptr;
-    int view_width_ = 0, view_height_ = 0;
-    int step_ = 1;  // dots of the picture a pixel of the canvas
-    ScaledFrame scaled_;
+    int step_ = 1;                    // dots of the picture a pixel of the canvas
     std::vector<std::uint8_t> rgba_;  // what the canvas shows, as it takes it
     ScreenReader reader_;
     std::string text_;
@@ -263,9 +251,6 @@ EMSCRIPTEN_KEEPALIVE double arcade_watch_length_ms() {
 }
 EMSCRIPTEN_KEEPALIVE void arcade_button(const char* name, int down) {
     if (host::g_current) host::g_current->button(name, down != 0);
-}
-EMSCRIPTEN_KEEPALIVE void arcade_view(int width, int height) {
-    if (host::g_current) host::g_current->view(width, height);
 }
 EMSCRIPTEN_KEEPALIVE const char* arcade_screen_text() {
     return host::g_current ? host::g_current->screen_text() : "";

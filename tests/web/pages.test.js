@@ -175,6 +175,33 @@ for (const g of kDescribed) {
   });
 }
 
+// Each launch a browser of its own, as a player starting it afresh; the screen is grabbed once its
+// title picture is drawn, and again at the next frames while it shows otherwise.
+const kLaunches = 10;
+describe('the picture on the screen', {skip: !h.headful && 'needs a browser window (ARCADE_WEB_HEADFUL=1)'}, () => {
+  for (const g of kGames) {
+    test(`${g.name}: the screen shows the canvas's picture on each of ${kLaunches} fresh launches`,
+         async () => {
+      for (let i = 1; i <= kLaunches; i++) {
+        const browser = await h.launch();
+        try {
+          const page = await h.open(browser, `${server.url}${g.name}.html`);
+          await h.waitForText(page, g.title);
+          let differs = -1;
+          for (let tries = 0; tries < 20 && differs !== 0; tries++) {
+            await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+            const before = await h.canvasPixels(page);
+            differs = await h.screenDiffers(page, h.grabScreen(), before);
+          }
+          assert.strictEqual(differs, 0, `launch ${i}: pixels of the canvas the screen shows otherwise`);
+        } finally {
+          await browser.close();
+        }
+      }
+    });
+  }
+});
+
 describe('every game', () => {
   test('sound is heard after a key that makes a note', async () => {
     const page = await h.open(context, `${server.url}boxhops.html`);

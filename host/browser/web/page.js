@@ -7,9 +7,9 @@ const Arcade = (() => {
   const game = kGames.find((g) => g.name === document.body.dataset.game);
   const $ = (id) => document.getElementById(id);
   const canvas = $('screen');
-  // Desynchronized: a changed picture goes to the display without a pass through the page's own
-  // compositing, which costs the browser as much again for each picture.
-  const context = canvas.getContext('2d', {alpha: false, desynchronized: true});
+  // Not desynchronized: such a canvas stays black on some compositing paths (a display without a
+  // graphics card) while the game draws on it.
+  const context = canvas.getContext('2d', {alpha: false});
   const params = new URLSearchParams(location.search);
 
   // Sound: samples scheduled this far ahead of the audio clock; further ahead they are dropped,
@@ -38,27 +38,44 @@ const Arcade = (() => {
   const kDots = 720;
   const kLines = 240;
   const kAspect = (kDots * 5 / 12) / kLines;
-  function layout() {
+  // The picture's size in device pixels within a box of `boxW` x `boxH` of them, for a canvas of
+  // `width` pixels across. Sharp: each pixel a block of whole device pixels (no column wider than
+  // another), as many to a scan line as fit and as many across as come nearest the monitor's
+  // shape; smooth, or in a box too small for that, the largest picture of the monitor's shape.
+  function pictureSize(boxW, boxH, width, sharp) {
+    for (let lines = Math.floor(boxH / kLines); sharp && lines > 0; lines--) {
+      const shape = lines * kLines * kAspect;  // the width of the monitor's shape
+      const off = (across) => Math.abs(Math.log(across * width / shape));
+      const below = Math.floor(shape / width);
+      const across = Math.min(below > 0 && off(below) <= off(below + 1) ? below : below + 1,
+                              Math.floor(boxW / width));
+      if (across > 0) return {width: across * width, height: lines * kLines};
+    }
+    const height = Math.max(1, Math.floor(Math.min(boxH, boxW / kAspect)));
+    return {width: Math.max(1, Math.floor(height * kAspect)), height};
+  }
+  // Sizes the canvas into its box, centred on whole device pixels, so that a sharp picture's
+  // pixels land on the screen's.
+  function fit() {
     const box = $('monitor').getBoundingClientRect();
     const sharp = $('sharp').checked;
     const ratio = window.devicePixelRatio || 1;
-    // Whole device pixels a scan line when they fit, as in the window.
-    let lines = Math.min(box.height, box.width / kAspect) * ratio;
-    if (lines >= kLines) lines = Math.floor(lines / kLines) * kLines;
-    const height = Math.max(1, Math.floor(lines));
-    const width = Math.max(1, Math.floor(height * kAspect));
-    canvas.style.height = `${height / ratio}px`;
-    canvas.style.width = `${width / ratio}px`;
+    const size = pictureSize(box.width * ratio, box.height * ratio, canvas.width, sharp);
+    const place = (start, room, length) =>
+      (Math.round(start * ratio + (room * ratio - length) / 2) / ratio - start);
+    Object.assign(canvas.style, {
+      width: `${size.width / ratio}px`, height: `${size.height / ratio}px`,
+      left: `${place(box.left, box.width, size.width)}px`,
+      top: `${place(box.top, box.height, size.height)}px`,
+    });
     canvas.classList.toggle('sharp', sharp);
-    // Sharp, the canvas holds the picture and the browser scales it without blending; smooth,
-    // the game blends it into the canvas's own pixels as the window does.
-    if (ready && !ended) Module._arcade_view(sharp ? 0 : width, sharp ? 0 : height);
   }
 
   function present(ptr, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
+      fit();  // a sharp picture's size follows its pixels
     }
     const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
     context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
@@ -710,7 +727,6 @@ const Arcade = (() => {
           }
         }
         runMain(args);
-        layout();  // main has made its host by its first retrace
       },
       print: (text) => console.log(text),
       printErr: (text) => {
@@ -726,10 +742,10 @@ const Arcade = (() => {
   function controls() {
     $('volume').addEventListener('input', volume);
     $('mute').addEventListener('change', volume);
-    $('sharp').addEventListener('change', layout);
+    $('sharp').addEventListener('change', fit);
     $('show-touch').addEventListener('change', () => {
       $('touch').hidden = !$('show-touch').checked;
-      layout();
+      fit();
     });
     $('fullscreen').addEventListener('click', () => {
       if (document.fullscreenElement) document.exitFullscreen();
@@ -751,8 +767,8 @@ const Arcade = (() => {
       });
     }
     document.addEventListener('pointerdown', startSound);
-    window.addEventListener('resize', layout);
-    document.addEventListener('fullscreenchange', layout);
+    window.addEventListener('resize', fit);
+    document.addEventListener('fullscreenchange', fit);
   }
 
   document.title = game.title;
@@ -760,7 +776,7 @@ const Arcade = (() => {
   timeButtons();
   controls();
   volume();
-  layout();
+  fit();
   start();
 
   return {
