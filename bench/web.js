@@ -174,7 +174,7 @@ async function inFreshBrowser(measure) {
       });
       const piece = calls.find(([, call]) => call === 'piece');
       traced = {calls, view: {...view, rate: piece ? piece[3] : 0}, seconds, share};
-      line(`${game}: browser in scripted play`, `${busy.toFixed(2)} % of a core`, 'at most 5 %', busy <= 5);
+      console.log(`  ${game}: browser in scripted play: ${busy.toFixed(2)} % of a core`);
       // What the browser's share goes to: each picture and each wait costs it about as much
       // whatever its size, the audio context as long as it is open.
       const each = (k) => (after[k] - before[k]) / seconds;
@@ -201,8 +201,12 @@ async function inFreshBrowser(measure) {
       console.log(`  ${game}: a page without the game making the same calls at the same times: ` +
                   `${share.all.toFixed(2)} % of a core (page ${share.page.toFixed(2)} %, ` +
                   `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
-                  `browser ${share.browser.toFixed(2)} %); the game's page takes ` +
-                  `${(traced.share.all - share.all).toFixed(2)} % more`);
+                  `browser ${share.browser.toFixed(2)} %)`);
+      // What the game itself costs the browser beyond the calls any page playing it would make.
+      const above = traced.share.all - share.all;
+      line(`${game}: browser in scripted play, above the page without the game`,
+           `${above >= 0 ? '+' : ''}${above.toFixed(2)} points of a core`, 'at most 1 point',
+           above <= 1);
     });
   }
 

@@ -16,14 +16,14 @@ inline constexpr std::array<std::string_view, 3> kKeys{
 };
 
 inline constexpr auto kTouch = std::to_array<host::TouchButton>({
-    // label, what it presses, row
-    {"U \u2196", "U", 0},
-    {"I \u2197", "I", 0},
-    {"Z \u2199", "Z", 1},
-    {"X \u2198", "X", 1},
-    {"Go on", "Space", 2},
-    {"Y", "Y", 2},
-    {"N", "N", 2},
+    // label, what it presses, pad, row in the pad
+    {"U \u2196", "U", host::TouchPad::move, 0},
+    {"I \u2197", "I", host::TouchPad::move, 0},
+    {"Z \u2199", "Z", host::TouchPad::move, 1},
+    {"X \u2198", "X", host::TouchPad::move, 1},
+    {"Go on", "Space", host::TouchPad::act, 0},
+    {"Y", "Y", host::TouchPad::act, 1},
+    {"N", "N", host::TouchPad::act, 1},
 });
 
 inline constexpr host::Description kDescription{
@@ -43,6 +43,7 @@ inline constexpr host::Description kDescription{
              .y = 20,
              .lines = 56},
     .touch = kTouch,
+    .tap = {.prompt = "PRESS ANY KEY", .press = "Space"},
 };
 
 }  // namespace boxhops

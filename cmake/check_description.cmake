@@ -1,6 +1,6 @@
 # A game's description against the game itself (cmake -DGAME=program -DNAME=name -P this): it names
 # its own program, its title script reaches a picture that shows its screen title, and every touch
-# button presses a key the scripts can name.
+# button and a tap on the picture press keys the scripts can name.
 execute_process(COMMAND ${GAME} --describe OUTPUT_VARIABLE json RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${GAME} --describe ended with ${status}")
@@ -23,6 +23,10 @@ if(buttons GREATER 0)
       string(APPEND script "press ${press}\n")
     endif()
   endforeach()
+endif()
+string(JSON tap GET "${json}" tap press)
+if(NOT tap STREQUAL "")
+  string(APPEND script "press ${tap}\n")
 endif()
 set(file ${CMAKE_CURRENT_BINARY_DIR}/${NAME}_description.txt)
 file(WRITE ${file} "${script}")

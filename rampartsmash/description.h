@@ -25,18 +25,18 @@ inline constexpr std::array<host::KeyAlias, 2> kKeyAliases{{
 }};
 
 inline constexpr auto kTouch = std::to_array<host::TouchButton>({
-    // label, what it presses, row
-    {"\u25c0 hold", "CapsLock", 0},
-    {"hold \u25b6", "Ins", 0},
-    {"1", "1", 1},
-    {"2", "2", 1},
-    {"3", "3", 1},
-    {"4", "4", 1},
-    {"5", "5", 1},
-    {"6", "6", 1},
-    {"Esc", "Esc", 2},
-    {"N", "N", 2},
-    {"Serve", "Space", 2},
+    // label, what it presses, pad, row in the pad
+    {"\u25c0 hold", "CapsLock", host::TouchPad::move, 0},
+    {"hold \u25b6", "Ins", host::TouchPad::move, 0},
+    {"1", "1", host::TouchPad::act, 0},
+    {"2", "2", host::TouchPad::act, 0},
+    {"3", "3", host::TouchPad::act, 0},
+    {"4", "4", host::TouchPad::act, 1},
+    {"5", "5", host::TouchPad::act, 1},
+    {"6", "6", host::TouchPad::act, 1},
+    {"Esc", "Esc", host::TouchPad::act, 2},
+    {"N", "N", host::TouchPad::act, 2},
+    {"Serve", "Space", host::TouchPad::act, 3},
 });
 
 inline constexpr host::Description kDescription{
@@ -58,6 +58,8 @@ inline constexpr host::Description kDescription{
              .y = 42,
              .lines = 90},
     .touch = kTouch,
+    // Its menu's pages and the serve say "Press a key"; any key but R serves.
+    .tap = {.prompt = "Press a key", .press = "Space"},
 };
 
 }  // namespace rampartsmash

@@ -19,21 +19,21 @@ inline constexpr std::array<std::string_view, 5> kKeys{
 };
 
 inline constexpr auto kTouch = std::to_array<host::TouchButton>({
-    // label, what it presses, row
-    {"\u2191", "Up", 0},
-    {"Jump", "F1", 0},
-    {"Sound", "F3", 0},
-    {"\u2190", "Left", 1},
-    {"\u2193", "Down", 1},
-    {"\u2192", "Right", 1},
-    {"1", "1", 2},
-    {"2", "2", 2},
-    {"3", "3", 2},
-    {"4", "4", 2},
-    {"5", "5", 2},
-    {"yes", "type:yes", 3},
-    {"no", "type:no", 3},
-    {"Enter", "Enter", 3},
+    // label, what it presses, pad, row in the pad
+    {"\u2191", "Up", host::TouchPad::move, 0},
+    {"Jump", "F1", host::TouchPad::act, 0},
+    {"Sound", "F3", host::TouchPad::act, 0},
+    {"\u2190", "Left", host::TouchPad::move, 1},
+    {"\u2193", "Down", host::TouchPad::move, 1},
+    {"\u2192", "Right", host::TouchPad::move, 1},
+    {"1", "1", host::TouchPad::act, 1},
+    {"2", "2", host::TouchPad::act, 1},
+    {"3", "3", host::TouchPad::act, 1},
+    {"4", "4", host::TouchPad::act, 2},
+    {"5", "5", host::TouchPad::act, 2},
+    {"yes", "type:yes", host::TouchPad::act, 3},
+    {"no", "type:no", host::TouchPad::act, 3},
+    {"Enter", "Enter", host::TouchPad::act, 4},
 });
 
 inline constexpr host::Description kDescription{
@@ -51,6 +51,7 @@ inline constexpr host::Description kDescription{
     // The ape, among the figures of the title picture.
     .icon = {.script = "", .x = 126, .y = 90, .lines = 36},
     .touch = kTouch,
+    .tap = {.prompt = "PRESS ANY KEY", .press = "Space"},
 };
 
 }  // namespace trog

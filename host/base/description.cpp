@@ -78,9 +78,13 @@ std::string description_json(const Description& d) {
     out += field("touch", array(d.touch,
                                 [](const TouchButton& b) {
                                     return "{\"label\": " + quoted(b.label) +
-                                           ", \"press\": " + quoted(b.press) +
+                                           ", \"press\": " + quoted(b.press) + ", \"pad\": " +
+                                           quoted(b.pad == TouchPad::move ? "move" : "act") +
                                            ", \"row\": " + std::to_string(b.row) + "}";
                                 })) +
+           ",\n";
+    out += field("tap", "{\"prompt\": " + quoted(d.tap.prompt) +
+                            ", \"press\": " + quoted(d.tap.press) + "}") +
            "\n}\n";
     return out;
 }

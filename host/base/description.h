@@ -24,11 +24,23 @@ struct IconSource {
     int lines = 0;            // its height in scan lines; its width makes it square on the monitor
 };
 
-// A button under a page's picture, held as long as a finger is on it.
+// Where a page's touch button goes: the directions left of the picture on a screen wider than high
+// and the others right of it; both under it on a screen higher than wide.
+enum class TouchPad { move, act };
+
+// A button beside or under a page's picture, held as long as a finger is on it.
 struct TouchButton {
     std::string_view label;  // on the button
     std::string_view press;  // a script key name, held; or "type:TEXT", which types TEXT
-    int row = 0;             // the row of buttons it sits in, from the top
+    TouchPad pad = TouchPad::act;
+    int row = 0;  // the row of buttons it sits in within its pad, from the top
+};
+
+// A finger on a page's picture presses `press` (a script key name) while the screen shows `prompt`,
+// the game asking for any key.
+struct AnyKeyTap {
+    std::string_view prompt;
+    std::string_view press;
 };
 
 struct Description {
@@ -43,6 +55,7 @@ struct Description {
     std::string_view title_prompt = {};  // the text the title picture shows once it is complete
     IconSource icon = {};
     std::span<const TouchButton> touch = {};
+    AnyKeyTap tap = {};
 };
 
 // The input script from power-on to the complete title picture.

@@ -22,13 +22,18 @@ const kTypes = {
   '.css': 'text/css', '.png': 'image/png', '.txt': 'text/plain',
 };
 
-// A static server of the site folder and of extra files (scripts) laid beside it in memory.
+// A static server of the site folder and of extra files (scripts) laid beside it in memory; an
+// extra that is a function answers its request itself: (request, response).
 function serve(extra = {}) {
   const server = http.createServer((req, res) => {
     const name = decodeURIComponent(new URL(req.url, 'http://x').pathname).replace(/^\/+/, '') ||
         'index.html';
     if (name.includes('..')) {
       res.writeHead(403).end();
+      return;
+    }
+    if (typeof extra[name] === 'function') {
+      extra[name](req, res);
       return;
     }
     const body = extra[name] !== undefined ? Buffer.from(extra[name]) :

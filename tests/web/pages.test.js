@@ -1,8 +1,9 @@
-// The games' pages in headless Chromium, driven by real input events: the title on the canvas, a
-// script played in the page and natively to the same picture and sound, a script's compare and
-// shot pictures, keys on a US and a German layout, sound, time standing still while the page is
-// hidden, a refused script, a saved recording replayed, share links both ways, and the saved
-// picture and video.
+// The games' pages in Chromium (headless, or in windows on an X display), driven by real input
+// events: the picture on the screen, the title on the canvas, a script played in the page and
+// natively to the same picture and sound, a script's compare and shot pictures, keys on a US and a
+// German layout, the picture and touch buttons on a phone, sound, time standing still while the
+// page is hidden, refused scripts, settings kept, the controls by keyboard, a saved recording
+// replayed, share links both ways, and the saved picture and video.
 'use strict';
 const assert = require('node:assert');
 const fs = require('fs');
@@ -179,14 +180,14 @@ for (const g of kDescribed) {
 // title picture is drawn, and again at the next frames while it shows otherwise.
 const kLaunches = 10;
 describe('the picture on the screen', {skip: !h.headful && 'needs a browser window (ARCADE_WEB_HEADFUL=1)'}, () => {
-  for (const g of kGames) {
+  for (const g of kDescribed) {
     test(`${g.name}: the screen shows the canvas's picture on each of ${kLaunches} fresh launches`,
          async () => {
       for (let i = 1; i <= kLaunches; i++) {
         const browser = await h.launch();
         try {
           const page = await h.open(browser, `${server.url}${g.name}.html`);
-          await h.waitForText(page, g.title);
+          await h.waitForText(page, g.title_prompt);
           let differs = -1;
           for (let tries = 0; tries < 20 && differs !== 0; tries++) {
             await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
@@ -200,6 +201,78 @@ describe('the picture on the screen', {skip: !h.headful && 'needs a browser wind
       }
     });
   }
+});
+
+// The picture's box on the page, the canvas's rectangle in it and the touch buttons' rectangles,
+// in CSS pixels; runs in the page.
+function placing() {
+  const rect = (e) => {
+    const r = e.getBoundingClientRect();
+    return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height};
+  };
+  const canvas = document.getElementById('screen');
+  return {box: rect(document.getElementById('monitor')), picture: rect(canvas),
+          pixels: canvas.width, ratio: devicePixelRatio,
+          buttons: [...document.querySelectorAll('.pad button')].filter((b) => b.offsetParent)
+              .map((b) => ({key: b.dataset.key, ...rect(b)}))};
+}
+const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+
+describe('a phone\'s screen', () => {
+  let phone;
+  before(async () => {
+    phone = await h.launch({viewport: {width: 844, height: 390}, hasTouch: true, isMobile: true});
+  });
+  after(() => phone.close());
+
+  for (const g of kDescribed) {
+    test(`${g.name}: held sideways the picture is as high as the screen, the buttons beside it; ` +
+         'upright as wide, the buttons under it', async () => {
+      const page = await h.open(phone, `${server.url}${g.name}.html`);
+      await h.waitForText(page, g.title_prompt);
+      assert.strictEqual(await page.isChecked('#show-touch'), true, 'a touchscreen shows the touch keys');
+      await page.uncheck('#sharp');  // the largest picture of the monitor's shape
+      for (const [width, height] of [[844, 390], [390, 844]]) {
+        await page.setViewportSize({width, height});
+        await page.waitForFunction(([w, h]) => innerWidth === w && innerHeight === h, [width, height]);
+        // The resize event comes with the next frame.
+        await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+        const p = await page.evaluate(placing);
+        const where = `${g.name} at ${width}x${height}`;
+        if (width > height) {
+          assert.ok(Math.abs(p.picture.height - height) <= 1, `${where}: ${p.picture.height} high`);
+          for (const b of p.buttons) {
+            const left = g.touch.find((t) => t.press === b.key).pad === 'move';
+            assert.ok(left ? b.right <= p.picture.left : b.left >= p.picture.right,
+                      `${where}: ${b.key} on the wrong side of the picture`);
+          }
+        } else {
+          assert.ok(Math.abs(p.picture.width - width) <= 1, `${where}: ${p.picture.width} wide`);
+          assert.ok(p.picture.top <= 1, `${where}: the picture is not at the top`);
+        }
+        assert.ok(Math.abs(p.picture.width / p.picture.height - 1.25) < 0.01, `${where}: its shape`);
+        for (const b of p.buttons) {
+          assert.ok(!overlap(b, p.picture), `${where}: ${b.key} covers the picture`);
+          assert.ok(b.left >= 0 && b.right <= width && b.bottom <= height, `${where}: ${b.key} off the screen`);
+        }
+      }
+      await page.close();
+    });
+  }
+
+  test('tapping the picture passes boxhops\' "PRESS ANY KEY"', async () => {
+    await phone.pages()[0].setViewportSize({width: 844, height: 390});
+    const page = await h.open(phone, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.tap('#screen');
+    // The legend of the figures, which asks again.
+    await page.waitForFunction(() => !Arcade.text().includes('THE OBJECT OF THE GAME') &&
+                                     Arcade.text().includes('PRESS ANY KEY TO PLAY...'), null,
+                               {timeout: h.kWait});
+    await page.tap('#screen');
+    await h.waitForText(page, 'SCORE  0 ');
+    await page.close();
+  });
 });
 
 describe('every game', () => {
@@ -222,12 +295,29 @@ describe('every game', () => {
     const page = await h.open(context, `${server.url}trog.html`);
     await h.waitForText(page, described.trog.title_prompt);
     const other = await h.hide(context, page);
+    assert.match(await page.innerText('#paused'), /Paused: .*\n+Click here, or come back to this tab, to go on\./s);
     const stopped = await page.evaluate(() => Arcade.virtualMs());
     // Half a second of the page's clock passes: the game's time must not move meanwhile.
     await page.evaluate(() => new Promise((r) => setTimeout(r, 500)));
     assert.ok(await page.evaluate(() => Arcade.virtualMs()) - stopped < 20,
               'the game\'s time went on while the page was hidden');
+    // Back in front, the game goes on at once: its time has moved by the page's next task after
+    // the event that brought it back (a wait that looked again only now and then would not).
+    await page.evaluate((t) => {
+      window.resumed = null;
+      const back = () => {
+        if (Arcade.active() && window.resumed === null) {
+          setTimeout(() => (window.resumed = Arcade.virtualMs() > t), 0);
+        }
+      };
+      document.addEventListener('visibilitychange', back);
+      window.addEventListener('focus', back);
+    }, stopped);
     await page.bringToFront();
+    await page.waitForFunction(() => window.resumed !== null, null, {timeout: h.kWait});
+    assert.strictEqual(await page.evaluate(() => window.resumed), true,
+                       'the game\'s time stood still after the page came back');
+    assert.strictEqual(await page.isHidden('#paused'), true);
     await page.waitForFunction((t) => Arcade.virtualMs() > t + 200, stopped, {timeout: h.kWait});
     await other.close();
     await page.close();
@@ -268,19 +358,38 @@ describe('every game', () => {
     await page.close();
   });
 
-  test('a script named with a path, or missing, is refused and nothing breaks', async () => {
+  test('a refused script says why, shows none of its bytes and offers the game without it',
+       async () => {
+    const binary = Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0xff, 0x41]);
+    Object.assign(scripts, {
+      'binary.txt': binary,
+      'bell.txt': 'wait 1s\n\x07wait 1s\n',
+      'unknown.txt': 'wait 1s\njump 3\n',
+    });
     for (const [name, message] of [
       ['../x.txt', 'script: \'../x.txt\' is not a file name of this folder'],
-      ['missing.txt', 'script: missing.txt: 404 Not Found']]) {
+      ['a\u0007b', 'script: \'a\\u0007b\' is not a file name of this folder'],
+      ['missing.txt', 'script: missing.txt: 404 Not Found'],
+      ['binary.txt', 'script: binary.txt: not a text file'],
+      ['bell.txt', 'script: bell.txt:2: not a text file (a control character)'],
+      [/* refused by the game's own reading */ 'unknown.txt', /^trog: unknown\.txt:2: unknown command 'jump'/]]) {
       const page = await h.open(context, `${server.url}trog.html?script=${encodeURIComponent(name)}`);
       const errors = [];
       page.on('pageerror', (e) => errors.push(String(e)));
       await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
-      assert.match(await page.textContent('#ended-text'), /\(status 2\)\.$/);
-      assert.strictEqual(await page.textContent('#ended-errors'), message);
+      assert.strictEqual(await page.textContent('#ended-text'), 'The script could not be played.');
+      if (typeof message === 'string') assert.strictEqual(await page.textContent('#ended-errors'), message);
+      else assert.match(await page.textContent('#ended-errors'), message);
+      assert.strictEqual(await page.isVisible('#without'), true, name);
+      assert.strictEqual(await page.isHidden('#again'), true, name);
       // Nothing was played: saving the session offers nothing and breaks nothing.
       await page.evaluate(() => document.getElementById('save').click());
       assert.deepStrictEqual(errors, [], name);
+      if (name === 'missing.txt') {
+        await Promise.all([page.waitForNavigation(), page.click('#without')]);
+        assert.strictEqual(new URL(page.url()).search, '');
+        await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+      }
       await page.close();
     }
   });
@@ -311,11 +420,99 @@ describe('every game', () => {
       const ended = await page.textContent('#ended-text');
       const errors = await page.textContent('#ended-errors');
       if (c.status === 0) assert.strictEqual(ended, 'The game has ended.', `${c.name}: ${errors}`);
-      else assert.match(ended, new RegExp(`\\(status ${c.status}\\)\\.$`), c.name);
+      else assert.strictEqual(ended, 'The script could not be played.', c.name);
       if (c.same) assert.strictEqual(errors, nat.stderr.trim(), c.name);
       else assert.match(errors, /pic\.png/, c.name);
       await page.close();
     }
+  });
+
+  test('a script larger than 8 MiB is refused after at most 8 MiB of it', async () => {
+    // 50 MB of comment lines, said beforehand or not: the bytes the server got to send are counted.
+    // They go at a pace a reader keeps up with, so that little more than what the page has read
+    // waits in the sockets and the browser's network process when it stops.
+    const kInFlight = 1024 * 1024;
+    const line = Buffer.from('# a comment of the script, one of very many of them in a row\n');
+    const chunk = Buffer.concat(Array(1024).fill(line));
+    const total = 50e6;
+    const sent = {};
+    const big = (withLength) => (req, res) => {
+      res.writeHead(200, withLength ? {'Content-Length': total} : {});
+      let left = total;
+      const more = () => {
+        if (left <= 0 || res.destroyed) return res.end();
+        const piece = chunk.subarray(0, Math.min(left, chunk.length));
+        left -= piece.length;
+        const next = () => setTimeout(more, 10);
+        if (res.write(piece)) next();
+        else res.once('drain', next);
+      };
+      // The browser may have fetched other files over the same connection before.
+      const before = res.socket.bytesWritten;
+      res.socket.on('close', () => (sent[req.url] = res.socket.bytesWritten - before));
+      more();
+    };
+    Object.assign(scripts, {'big.txt': big(true), 'big-stream.txt': big(false)});
+    for (const name of ['big.txt', 'big-stream.txt']) {
+      const page = await h.open(context, `${server.url}trog.html?script=${name}`);
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
+      assert.strictEqual(await page.textContent('#ended-errors'),
+                         `script: ${name}: the script is larger than 8 MiB; refused`);
+      await page.close();
+      const url = `/${name}`;
+      for (let i = 0; i < 100 && sent[url] === undefined; i++) await new Promise((r) => setTimeout(r, 50));
+      assert.ok(sent[url] <= 8 * 1024 * 1024 + kInFlight, `${name}: ${sent[url]} bytes sent`);
+    }
+  });
+
+  test('the settings survive a reload, as Play again does', async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO PLAY...');
+    await page.locator('#volume').fill('30');
+    await page.check('#mute');
+    await page.uncheck('#sharp');
+    await page.check('#show-touch');
+    await page.check('#gamepad');
+    const kept = () => ({volume: document.getElementById('volume').value,
+      ...Object.fromEntries(['mute', 'sharp', 'show-touch', 'gamepad'].map(
+          (id) => [id, document.getElementById(id).checked])),
+      sharpPicture: document.getElementById('screen').classList.contains('sharp'),
+      pads: document.body.classList.contains('touch')});
+    const want = {volume: '30', mute: true, sharp: false, 'show-touch': true, gamepad: true,
+      sharpPicture: false, pads: true};
+    assert.deepStrictEqual(await page.evaluate(kept), want);
+    await page.reload();
+    await page.waitForFunction(() => Arcade.virtualMs() > 0, null, {timeout: h.kWait});
+    assert.deepStrictEqual(await page.evaluate(kept), want);
+    // The defaults again, for the other tests.
+    await page.evaluate(() => localStorage.clear());
+    await page.close();
+  });
+
+  test('F10 hands the keys to the page\'s controls, where Tab goes on; a click gives them back',
+       async () => {
+    const page = await h.open(context, `${server.url}trog.html`);
+    await h.waitForText(page, 'PRESS ANY KEY TO CONTINUE');
+    await page.click('#screen');
+    await page.keyboard.press('F10');
+    const focused = () => {
+      const e = document.activeElement;
+      return e.closest('#controls') ? e.outerHTML : null;
+    };
+    const first = await page.evaluate(focused);
+    assert.ok(first, 'F10 left the focus outside the controls');
+    await page.keyboard.press('Tab');
+    const second = await page.evaluate(focused);
+    assert.ok(second && second !== first, 'Tab did not move among the controls');
+    // Neither F10 nor the keys among the controls reached the game: it still asks for a key.
+    await page.keyboard.press('Space');
+    const now = await page.evaluate(() => Arcade.virtualMs());
+    await page.waitForFunction((t) => Arcade.virtualMs() > t + 500, now, {timeout: h.kWait});
+    assert.match(await page.evaluate(() => Arcade.text()), /PRESS ANY KEY TO CONTINUE/);
+    await page.click('#screen');
+    await page.keyboard.press('Space');
+    await h.waitForText(page, 'Are you using a joystick (yes/no)?');
+    await page.close();
   });
 
   test('a saved recording replays in the native headless host with status 0', async () => {
@@ -459,7 +656,8 @@ describe('every game', () => {
       assert.strictEqual(nat.status, 2, bad);
       const page = await h.open(context, `${server.url}${bad}`);
       await page.waitForFunction(() => Arcade.ended(), null, {timeout: h.kWait});
-      assert.match(await page.textContent('#ended-text'), /\(status 2\)\.$/);
+      assert.strictEqual(await page.textContent('#ended-text'), 'The shared run could not be played.');
+      assert.strictEqual(await page.isVisible('#without'), true, bad);
       // The same reason in the same words: "trog: script.txt: REASON" natively.
       const reason = nat.stderr.trim().replace(/^trog: script\.txt: /, '');
       assert.strictEqual(await page.textContent('#ended-errors'), `share link: ${reason}`);

@@ -27,7 +27,8 @@ const kGames = described.map((d) => ({
   line: d.summary,
   keys: sentence(d.keys),
   titleScript: d.title_script,
-  touch: d.touch.map((b) => [b.label, b.press, b.row]),
+  touch: d.touch.map((b) => [b.label, b.press, b.pad, b.row]),
+  tap: {key: d.tap.press, prompt: d.tap.prompt},
 }));
 const html = (s) => s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;')
                         .replace(/"/g, '&quot;');

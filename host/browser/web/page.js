@@ -122,12 +122,13 @@ const Arcade = (() => {
       else onActive.push(resolve);
     });
   }
+  // A change either way ends the game's wait: its next retrace stops its time, or it goes on at
+  // once.
   function activity() {
     activeNow = isActive();
-    if (!activeNow) {
-      wake();  // the game's next retrace sees it and stops its time
-      return;
-    }
+    $('paused').hidden = activeNow || !ready || ended;
+    wake();
+    if (!activeNow) return;
     const waiting = onActive;
     onActive = [];
     waiting.forEach((resolve) => resolve());
@@ -290,22 +291,40 @@ const Arcade = (() => {
 
   // The character a key types (its code point), 0 for a key that types none.
   const typedBy = (e) => ([...e.key].length === 1 ? e.key.codePointAt(0) : 0);
-  function gameHasFocus(e) {
-    const t = e.target;
-    return !(t instanceof HTMLInputElement || t instanceof HTMLSelectElement);
+  // The game has the keys while nothing else on the page has the focus (the picture or the page
+  // itself has it). F10, a key no game reads, hands them to the page's controls, where Tab goes on.
+  const kLeave = 'F10';
+  const held = new Set();  // the codes down in the game: each goes up there, wherever the focus is
+  const gameHasFocus = () =>
+    [canvas, document.body, document.documentElement, null].includes(document.activeElement);
+  function gameKey(e, down) {
+    withStrings([e.code],
+                (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0, e.altKey ? 1 : 0));
+    wake();
   }
   function onKey(e, down) {
-    if (!ready || ended || !gameHasFocus(e)) return;
+    if (!ready || ended) return;
+    if (!down) {
+      if (!held.delete(e.code)) return;
+      e.preventDefault();
+      gameKey(e, false);
+      return;
+    }
+    if (!gameHasFocus()) return;
+    if (e.code === kLeave) {
+      e.preventDefault();
+      $('controls').querySelector('a, button, input').focus();
+      return;
+    }
     // The browser's shortcuts stay the browser's; F11 and F12 too.
     if (e.ctrlKey && e.code !== 'ControlLeft' && e.code !== 'ControlRight') return;
     if (e.metaKey || e.code === 'F11' || e.code === 'F12') return;
     e.preventDefault();
     startSound();
-    if (down && e.repeat) return;  // the machine repeats held keys itself
-    if (down) keyTimes.push(e.timeStamp);
-    withStrings([e.code],
-                (c) => Module._arcade_key(c, typedBy(e), down ? 1 : 0, e.altKey ? 1 : 0));
-    wake();
+    if (e.repeat) return;  // the machine repeats held keys itself
+    keyTimes.push(e.timeStamp);
+    held.add(e.code);
+    gameKey(e, true);
   }
   window.addEventListener('keydown', (e) => onKey(e, true));
   window.addEventListener('keyup', (e) => onKey(e, false));
@@ -368,61 +387,63 @@ const Arcade = (() => {
       setTimeout(() => buttonKey(c, false), i * 120 + 60);
     });
   }
+  // Holds `what` while a finger (or the mouse) presses `element`, from a press that `when` allows.
+  function holdOnPress(element, what, when = () => true) {
+    let held = false;
+    const release = () => {
+      if (held) buttonKey(what, false);
+      held = false;
+      element.classList.remove('held');
+    };
+    element.addEventListener('pointerdown', (e) => {
+      if (!when(e)) return;
+      e.preventDefault();
+      startSound();
+      element.setPointerCapture(e.pointerId);
+      held = true;
+      element.classList.add('held');
+      buttonKey(what, true);
+    });
+    element.addEventListener('pointerup', release);
+    element.addEventListener('pointercancel', release);
+    element.addEventListener('lostpointercapture', release);
+  }
   function touchButtons() {
-    const rows = [];
-    for (const [label, what, row] of game.touch) {
-      while (rows.length <= row) {
+    const rows = {move: [], act: []};
+    for (const [label, what, pad, row] of game.touch) {
+      while (rows[pad].length <= row) {
         const div = document.createElement('div');
         div.className = 'row';
-        $('touch').appendChild(div);
-        rows.push(div);
+        $(`pad-${pad}`).appendChild(div);
+        rows[pad].push(div);
       }
       const b = document.createElement('button');
       b.textContent = label;
       b.dataset.key = what;
-      const release = () => {
-        if (b.classList.contains('held')) buttonKey(what, false);
-        b.classList.remove('held');
-      };
-      b.addEventListener('pointerdown', (e) => {
-        e.preventDefault();
-        startSound();
-        if (what.startsWith('type:')) {
+      if (what.startsWith('type:')) {
+        b.addEventListener('pointerdown', (e) => {
+          e.preventDefault();
+          startSound();
           typeText(what.slice(5));
-          return;
-        }
-        b.setPointerCapture(e.pointerId);
-        b.classList.add('held');
-        buttonKey(what, true);
-      });
-      b.addEventListener('pointerup', release);
-      b.addEventListener('pointercancel', release);
-      b.addEventListener('lostpointercapture', release);
-      rows[row].appendChild(b);
+        });
+      } else {
+        holdOnPress(b, what);
+      }
+      rows[pad][row].appendChild(b);
     }
-    const touchscreen = window.matchMedia('(pointer: coarse)').matches;
-    $('show-touch').checked = touchscreen;
-    $('touch').hidden = !touchscreen;
+    // A finger on the picture is the game's "any key" while it asks for one.
+    holdOnPress(canvas, game.tap.key, (e) => e.pointerType !== 'mouse' && ready && !ended &&
+                                             game.tap.prompt !== '' &&
+                                             Arcade.text().includes(game.tap.prompt));
   }
+  const showTouch = () => {
+    document.body.classList.toggle('touch', $('show-touch').checked);
+    fit();
+  };
 
-  // Only when the player asks for it (remembered): a page that listens for gamepads keeps the
-  // browser polling its devices, a few per cent of a core, and it is asked at every retrace.
+  // Only when the player asks for it: a page that listens for gamepads keeps the browser polling
+  // its devices, a few per cent of a core, and it is asked at every retrace.
   let gamepads = false;
-  function useGamepad(on) {
-    gamepads = on;
-    try {
-      localStorage.setItem('arcade-gamepad', on ? '1' : '0');
-    } catch (e) {
-      // a page from a file, or storage refused: not remembered
-    }
-  }
-  function rememberedGamepad() {
-    try {
-      return localStorage.getItem('arcade-gamepad') === '1';
-    } catch (e) {
-      return false;
-    }
-  }
   function gamepad() {  // x | y << 8 | button << 16, or -1 without a gamepad
     if (!gamepads) return -1;
     const pads = navigator.getGamepads ? navigator.getGamepads() : [];
@@ -437,6 +458,9 @@ const Arcade = (() => {
 
   // Only a plain file name of this folder is ever fetched: no path, no address.
   const plainName = (name) => /^[A-Za-z0-9_][A-Za-z0-9_.-]*$/.test(name);
+  // A name from the address as it may be shown: control characters as escapes.
+  const printable = (name) => name.replace(/[\u0000-\u001f\u007f-\u009f]/g,
+                                           (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
   const written = [];  // the pictures the script may write, offered when the run ends
   const kPngSignature = [0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A];
 
@@ -631,16 +655,22 @@ const Arcade = (() => {
     $('save-video').textContent = 'Stop video';
   }
 
-  function end(status) {
+  // What the address asks to play besides the game, if anything.
+  const fromAddress = location.hash.startsWith(ShareLink.kMark) ? 'shared run' :
+      params.has('script') ? 'script' : params.has('watch') ? 'recorded run' : null;
+  // `refused`: what the address asks to play was not played; the game can be played without it.
+  function end(status, refused = false) {
     ended = true;
     if (video) video.recorder.stop();
-    $('ended-text').textContent = status === 0 ?
-        'The game has ended.' :
-        `The game has ended (status ${status}).`;
+    $('paused').hidden = true;
+    $('ended-text').textContent = refused ? `The ${fromAddress} could not be played.` :
+        status === 0 ? 'The game has ended.' : `The game has ended (status ${status}).`;
     $('ended-errors').textContent = errors.join('\n');
     if (ready) offerPictures();
+    $('again').hidden = refused;
+    $('without').hidden = !refused;
     $('ended').hidden = false;
-    $('again').focus();
+    (refused ? $('without') : $('again')).focus();
   }
 
   // main(argc, argv) through ccall's asynchronous form: it resolves with main's status once the
@@ -657,10 +687,55 @@ const Arcade = (() => {
     Module.HEAPU32[(argv >> 2) + all.length] = 0;
     Promise.resolve(Module.ccall('main', 'number', ['number', 'number'], [all.length, argv],
                                  {async: true}))
-        .then(end, (e) => {
+        // Status 2 before any picture: the script was refused before the program ran.
+        .then((status) => end(status, status === 2 && fromAddress !== null && counts.pictures === 0),
+              (e) => {
           errors.push(String(e));
           end(1);
         });
+  }
+
+  // The script's text, or why it cannot be played. Read no further than the native hosts would
+  // (8 MiB), and only text: its bytes are never shown.
+  const kMaxScript = 8 * 1024 * 1024;
+  async function readScript(name) {
+    if (!plainName(name)) return {why: `'${printable(name)}' is not a file name of this folder`};
+    const stop = new AbortController();
+    const tooLarge = {why: `${name}: the script is larger than 8 MiB; refused`};
+    const parts = [];
+    try {
+      const response = await fetch(name, {signal: stop.signal});
+      if (!response.ok) return {why: `${name}: ${response.status} ${response.statusText}`};
+      if (Number(response.headers.get('Content-Length')) > kMaxScript) {
+        stop.abort();
+        return tooLarge;
+      }
+      const reader = response.body.getReader();
+      for (let size = 0; ;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        size += value.length;
+        if (size > kMaxScript) {
+          stop.abort();
+          return tooLarge;
+        }
+        parts.push(value);
+      }
+    } catch (e) {
+      return {why: `${name}: could not be fetched (${e.message})`};
+    }
+    let text;
+    try {
+      text = new TextDecoder('utf-8', {fatal: true}).decode(await new Blob(parts).arrayBuffer());
+    } catch (e) {
+      return {why: `${name}: not a text file`};
+    }
+    // Control characters but tab, line ends and form feed show as nothing readable.
+    const control = text.search(/[\u0000-\u0008\u000b\u000e-\u001f\u007f]/);
+    if (control >= 0) {
+      return {why: `${name}:${text.slice(0, control).split('\n').length}: not a text file (a control character)`};
+    }
+    return {text};
   }
 
   async function start() {
@@ -672,41 +747,31 @@ const Arcade = (() => {
       const run = await ShareLink.read(location.hash, game.name);
       if (run.error) {
         errors.push(`share link: ${run.error}`);
-        end(2);
+        end(2, true);
         return;
       }
       script = 'shared-run.txt';
       scriptText = run.script;
       args.push('--script', script);
     } else if (script !== null) {
-      if (!plainName(script)) {
-        errors.push(`script: '${script}' is not a file name of this folder`);
-        end(2);
+      const read = await readScript(script);
+      if (read.why) {
+        errors.push(`script: ${read.why}`);
+        end(2, true);
         return;
       }
-      const response = await fetch(script);
-      if (!response.ok) {
-        errors.push(`script: ${script}: ${response.status} ${response.statusText}`);
-        end(2);
-        return;
-      }
-      scriptText = await response.text();
+      scriptText = read.text;
       args.push('--script', script);
     } else if (params.has('watch')) {
       // A recorded run from the same folder, watched.
       script = params.get('watch');
-      if (!plainName(script)) {
-        errors.push(`watch: '${script}' is not a file name of this folder`);
-        end(2);
+      const read = await readScript(script);
+      if (read.why) {
+        errors.push(`watch: ${read.why}`);
+        end(2, true);
         return;
       }
-      const response = await fetch(script);
-      if (!response.ok) {
-        errors.push(`watch: ${script}: ${response.status} ${response.statusText}`);
-        end(2);
-        return;
-      }
-      scriptText = await response.text();
+      scriptText = read.text;
       args.push('--watch', script);
     }
     if (params.has('sound-log')) args.push('--sound-log', 'sound.log');
@@ -718,11 +783,12 @@ const Arcade = (() => {
       }],
       onRuntimeInitialized: async () => {
         ready = true;
+        activity();  // a page that lost the focus while loading says it is paused
         if (scriptText !== null && args.includes('--script')) {
           const refused = await putPictures(script, scriptText);
           if (refused) {
             errors.push(refused);
-            end(2);
+            end(2, true);
             return;
           }
         }
@@ -739,14 +805,38 @@ const Arcade = (() => {
     document.body.appendChild(tag);
   }
 
+  // The player's settings, kept in the browser's storage for every game's page and for the next
+  // visit (not kept where the browser refuses storage: a page from a file, say). A touchscreen
+  // shows the touch keys until the player says otherwise.
+  const kSettings = {volume: 'value', mute: 'checked', sharp: 'checked', 'show-touch': 'checked',
+    gamepad: 'checked'};
+  function settings() {
+    $('show-touch').checked = window.matchMedia('(pointer: coarse)').matches;
+    for (const [id, property] of Object.entries(kSettings)) {
+      const input = $(id);
+      const key = `arcade-${id}`;
+      try {
+        const kept = localStorage.getItem(key);
+        if (kept !== null) input[property] = property === 'checked' ? kept === '1' : kept;
+      } catch (e) {
+        // storage refused: the page's own defaults
+      }
+      input.addEventListener('change', () => {
+        try {
+          localStorage.setItem(key, property === 'checked' ? (input.checked ? '1' : '0') : input.value);
+        } catch (e) {
+          // storage refused: not kept
+        }
+      });
+    }
+    gamepads = $('gamepad').checked;
+  }
+
   function controls() {
     $('volume').addEventListener('input', volume);
     $('mute').addEventListener('change', volume);
     $('sharp').addEventListener('change', fit);
-    $('show-touch').addEventListener('change', () => {
-      $('touch').hidden = !$('show-touch').checked;
-      fit();
-    });
+    $('show-touch').addEventListener('change', showTouch);
     $('fullscreen').addEventListener('click', () => {
       if (document.fullscreenElement) document.exitFullscreen();
       else $('player').requestFullscreen();
@@ -755,15 +845,21 @@ const Arcade = (() => {
     $('share').addEventListener('click', share);
     $('save-picture').addEventListener('click', savePicture);
     $('save-video').addEventListener('click', saveVideo);
-    $('gamepad').checked = rememberedGamepad();
-    useGamepad($('gamepad').checked);
-    $('gamepad').addEventListener('change', () => useGamepad($('gamepad').checked));
+    $('gamepad').addEventListener('change', () => {
+      gamepads = $('gamepad').checked;
+    });
     $('again').addEventListener('click', () => location.reload());
-    // A click on a control gives the keys back to the game.
+    $('without').addEventListener('click', () => location.assign(`${game.name}.html`));
+    $('paused').addEventListener('click', () => canvas.focus());
+    // A click on a control gives the keys back to the game; a key that works it (after F10) leaves
+    // them with the controls.
+    let pointing = false;
+    document.addEventListener('pointerdown', () => (pointing = true), true);
+    window.addEventListener('keydown', () => (pointing = false), true);
     for (const c of document.querySelectorAll('#controls button, #controls input')) {
       c.addEventListener('click', () => {
         startSound();
-        c.blur();
+        if (pointing) c.blur();
       });
     }
     document.addEventListener('pointerdown', startSound);
@@ -774,9 +870,10 @@ const Arcade = (() => {
   document.title = game.title;
   touchButtons();
   timeButtons();
+  settings();
   controls();
   volume();
-  fit();
+  showTouch();
   start();
 
   return {

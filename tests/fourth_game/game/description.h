@@ -12,8 +12,8 @@ namespace tiny {
 inline constexpr std::array<std::string_view, 1> kKeys{"any key starts, any key stops"};
 
 inline constexpr auto kTouch = std::to_array<host::TouchButton>({
-    // label, what it presses, row
-    {"Go", "Space", 0},
+    // label, what it presses, pad, row in the pad
+    {"Go", "Space", host::TouchPad::act, 0},
 });
 
 inline constexpr host::Description kDescription{
@@ -26,6 +26,7 @@ inline constexpr host::Description kDescription{
     .title_prompt = kTitlePrompt,
     .icon = {.script = "press Space\n", .x = 296, .y = 120, .lines = 24},  // the star
     .touch = kTouch,
+    .tap = {.prompt = kTitlePrompt, .press = "Space"},
 };
 
 }  // namespace tiny
