@@ -622,7 +622,7 @@ describe('every game', () => {
     await page.close();
   });
 
-  test('a native share link plays in the page with the same sound and end picture', async () => {
+  test('a native share link is watched in the page to the same sound and end picture', async () => {
     const nat = h.runNative('trog', scripts['trog-replay.txt'],
                             ['--share-link', '--sound-log', 'sound.log']);
     assert.strictEqual(nat.status, 0, nat.stderr);
@@ -633,11 +633,13 @@ describe('every game', () => {
     context.on('request', note);
     const page = await h.open(context,
                               `${server.url}trog.html?sound-log${link.slice(link.indexOf('#'))}`);
-    await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+    // Watched: held at its end, where Left goes back and Enter takes over.
+    await page.waitForFunction(() => /at its end/.test(document.getElementById('status').textContent),
+                               null, {timeout: 120000});
     context.off('request', note);
     const foreign = fetched.filter((f) => !fs.existsSync(path.join(h.site, f)));
     assert.deepStrictEqual(foreign, [], 'fetched besides the page\'s own files');
-    assert.match(await page.textContent('#ended-text'), /The game has ended\.$/);
+    assert.ok(!(await page.isHidden('#time [data-control="takeover"]')), 'no Take over button');
     const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
     assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
     assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,

@@ -743,7 +743,8 @@ const Arcade = (() => {
     let script = params.get('script');
     let scriptText = null;
     if (location.hash.startsWith(ShareLink.kMark)) {
-      // A shared run: it plays from the link alone, nothing fetched.
+      // A shared run, watched (pause, speed, seek, take over): it plays from the link alone,
+      // nothing fetched.
       const run = await ShareLink.read(location.hash, game.name);
       if (run.error) {
         errors.push(`share link: ${run.error}`);
@@ -752,7 +753,7 @@ const Arcade = (() => {
       }
       script = 'shared-run.txt';
       scriptText = run.script;
-      args.push('--script', script);
+      args.push('--watch', script);
     } else if (script !== null) {
       const read = await readScript(script);
       if (read.why) {
