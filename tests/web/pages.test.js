@@ -27,9 +27,28 @@ const kPyramidPlay = `time 12:00:00\n${described.boxhops.title_script}press Spac
     `${described.boxhops.title_script}press Space\nwaitfor "SCORE  0 " 2s\nmonkey U,I,Z,X 4s 5\n`;
 const kWatched = h.runNative('boxhops', kPyramidPlay, ['--record', 'rec.txt']).files['rec.txt'];
 scripts['watched.txt'] = kWatched.toString();
-// A session with a mark, a rewind and a way back to the mark, played in the page.
-scripts['rewound.txt'] = `${kPyramidPlay}mark\nmonkey U,I,Z,X 2s 6\nrewind 1s\n` +
-    'monkey U,I,Z,X 2s 7\nback\nmonkey U,I,Z,X 1s 8\n';
+// For each game a session with a mark, a rewind and a way back to the mark, played in the page:
+// the lines that reach play, the keys played, and how long it plays before the mark (the pyramid's
+// start has played already), between the mark and the rewind, after it and after the way back.
+const kRewound = {
+  trog: {
+    start: 'time 12:00:00\nwaitfor "PRESS ANY KEY TO CONTINUE" 30s\npress Space\n' +
+        'waitfor "Are you using a joystick (yes/no)?" 10s\ntype n\\n\n' +
+        'waitfor "5 (slow) to begin the game" 5s\ntype 1\\n\n',
+    keys: 'Left,Right,Up,Down,F1', plays: ['2s', '2s', '1s', '1s'],
+  },
+  boxhops: {start: kPyramidPlay, keys: 'U,I,Z,X', plays: [null, '2s', '2s', '1s']},
+  rampartsmash: {
+    start: 'time 12:00:00\nwaitfor "Comments, etc."\npress 1\nwaitfor "3 - Master"\npress 1\n' +
+        'waitfor "Press a key"\npress Space\n',
+    keys: 'Ins,CapsLock', plays: ['2s', '2s', '1s', '1s'],
+  },
+};
+for (const [game, {start, keys, plays: [first, marked, rewound, back]}] of Object.entries(kRewound)) {
+  const play = (length, seed) => `monkey ${keys} ${length} ${seed}\n`;
+  scripts[`${game}-rewound.txt`] = `${start}${first ? play(first, 5) : ''}mark\n${play(marked, 6)}` +
+      `rewind 1s\n${play(rewound, 7)}back\n${play(back, 8)}`;
+}
 
 // A session during whose wait the page's Rewind button is held.
 scripts['held.txt'] = `${kPyramidPlay}wait 3s\nmonkey U,I,Z,X 1s 9\n`;
@@ -533,19 +552,21 @@ describe('every game', () => {
     await page.close();
   });
 
-  test('moves back in the page leave a recording and a sound log that replay natively the same',
-       async () => {
-    const page = await h.open(context, `${server.url}boxhops.html?script=rewound.txt&sound-log`);
-    await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
-    const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
-    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
-    const nat = h.runNative('boxhops', `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
-    assert.strictEqual(nat.status, 0, nat.stderr);
-    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
-    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
-                       'pixels of the final picture that differ');
-    await page.close();
-  });
+  for (const game of Object.keys(kRewound)) {
+    test(`${game}: moves back in the page leave a recording and a sound log that replay natively the same`,
+         async () => {
+      const page = await h.open(context, `${server.url}${game}.html?script=${game}-rewound.txt&sound-log`);
+      await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
+      const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
+      const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+      const nat = h.runNative(game, `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
+      assert.strictEqual(nat.status, 0, nat.stderr);
+      assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+      assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                         'pixels of the final picture that differ');
+      await page.close();
+    });
+  }
 
   test('the Rewind button held runs time back, and the run replays natively the same', async () => {
     const page = await h.open(context, `${server.url}boxhops.html?script=held.txt&sound-log`);
