@@ -11,6 +11,7 @@ namespace {
 
 using pc::Scan;
 
+// Share links number the names in this order: a new name goes at the end.
 constexpr std::array<std::pair<std::string_view, Scan>, 84> kNames{{
     // name, scan code
     {"A", Scan::A},
@@ -169,6 +170,10 @@ std::optional<pc::Scan> key_from_name(std::string_view name) {
     for (const auto& [n, s] : kNames)
         if (same_ignoring_case(n, name)) return s;
     return std::nullopt;
+}
+
+std::string_view key_name_at(std::size_t i) {
+    return i < kNames.size() ? kNames[i].first : std::string_view();
 }
 
 std::string_view key_name(pc::Scan s) {

@@ -1,6 +1,7 @@
 // Key names of the script language and the keys that type each character.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,9 @@ namespace host {
 std::optional<pc::Scan> key_from_name(std::string_view name);
 // The script name of a key, empty when scripts cannot name it.
 std::string_view key_name(pc::Scan s);
+// The name numbered i in the table of names, empty past its end; share links carry keys by these
+// numbers, so names are only ever added at the end.
+std::string_view key_name_at(std::size_t i);
 // Every key name, runs of them shortened ("A-Z, 0-9, F1-F10, Up, ..."), for --help and messages.
 std::string key_names_text();
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/base/crc32.h"
+#include "host/share/share_records.h"
 #include "host/share/zlib_stream.h"
 
 namespace host {
@@ -67,14 +68,18 @@ std::optional<std::vector<std::uint8_t>> from_base64url(std::string_view text) {
 
 }  // namespace
 
-std::string share_link(std::string_view game, std::string_view script) {
-    auto packed = zlib_packed(script);
+std::string share_link(std::string_view game, std::string_view script, int version) {
+    auto packed = version == 1 ? zlib_packed(script) : [&] {
+        const auto records = pack_records(script);
+        return zlib_packed(
+            std::string_view(reinterpret_cast<const char*>(records.data()), records.size()));
+    }();
     // Deflate's last byte has bits it ignores: the CRC of all its bytes catches a change there.
     const auto crc = crc32(packed);
     for (int shift = 24; shift >= 0; shift -= 8)
         packed.push_back(static_cast<std::uint8_t>(crc >> shift));
-    return std::string(game) + ".html" + std::string(kMark) + std::to_string(kShareLinkVersion) +
-           "." + std::string(game) + "." + base64url(packed);
+    return std::string(game) + ".html" + std::string(kMark) + std::to_string(version) + "." +
+           std::string(game) + "." + base64url(packed);
 }
 
 bool is_share_link(std::string_view text) {
@@ -95,7 +100,7 @@ Parsed<std::string> decode_share_link(std::string_view link, std::string_view ga
     const auto version = rest.substr(0, dot);
     if (dot == std::string_view::npos || version.empty())
         return refused("the link is cut short (no version and game)");
-    if (version != std::to_string(kShareLinkVersion))
+    if (version != "1" && version != "2")
         return refused("the link is of version " + std::string(version.substr(0, 12)) +
                        ", which this program (link version " + std::to_string(kShareLinkVersion) +
                        ") does not know");
@@ -113,9 +118,19 @@ Parsed<std::string> decode_share_link(std::string_view link, std::string_view ga
     for (std::size_t i = packed.size(); i < bytes->size(); ++i) crc = crc << 8 | (*bytes)[i];
     if (crc != crc32(packed))
         return refused("the link was changed or cut short (its checksum does not match)");
-    auto script = zlib_unpacked(packed, max_script);
-    if (!script.value) return refused("the link's recording is refused: " + script.error);
-    return script;
+    // Records are at most a line's head byte a line longer than their text, which is bound.
+    const auto records_bound = version == "2" ? 2 * max_script + 1 : max_script;
+    auto unpacked = zlib_unpacked(packed, records_bound);
+    if (!unpacked.value && unpacked.error == unpacks_beyond(records_bound))
+        unpacked.error = unpacks_beyond(max_script);
+    if (unpacked.value && version == "2") {
+        const auto& records = *unpacked.value;
+        unpacked = unpack_records(
+            std::span(reinterpret_cast<const std::uint8_t*>(records.data()), records.size()),
+            max_script);
+    }
+    if (!unpacked.value) return refused("the link's recording is refused: " + unpacked.error);
+    return unpacked;
 }
 
 }  // namespace host

@@ -9,15 +9,17 @@
 
 namespace host {
 
-// GAME.html#run=VERSION.GAME.DATA, DATA the script's text in zlib's format (deflate and its
-// Adler-32) and the CRC-32 of those bytes (4 bytes, most significant first), base64url without
-// padding. Later versions still read every earlier one.
-inline constexpr int kShareLinkVersion = 1;
+// GAME.html#run=VERSION.GAME.DATA, DATA the recording in zlib's format (deflate and its Adler-32)
+// and the CRC-32 of those bytes (4 bytes, most significant first), base64url without padding.
+// Version 1 deflates the script's text; version 2 first packs its lines as records
+// (share_records.h). Later versions still read every earlier one.
+inline constexpr int kShareLinkVersion = 2;
 // A longer link is refused unread; what it unpacks to is bound as a script file is.
 inline constexpr std::size_t kMaxShareLinkBytes = 8 * 1024 * 1024;
 
-// The link of `script` for `game`'s page: "trog.html#run=1.trog.eNp...".
-std::string share_link(std::string_view game, std::string_view script);
+// The link of `script` for `game`'s page: "trog.html#run=2.trog.eNp...".
+std::string share_link(std::string_view game, std::string_view script,
+                       int version = kShareLinkVersion);
 
 // A command line or file text that is a link rather than a script: one word holding "#run=".
 bool is_share_link(std::string_view text);

@@ -9,12 +9,20 @@
 namespace host {
 
 std::vector<std::uint8_t> zlib_packed(std::string_view text) {
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    std::vector<std::uint8_t> packed(size);
-    if (compress2(packed.data(), &size, reinterpret_cast<const Bytef*>(text.data()),
-                  static_cast<uLong>(text.size()), Z_BEST_COMPRESSION) != Z_OK)
+    z_stream z{};
+    // Filtered: a recording's records are small random numbers, for which short matches cost
+    // more than the bytes they stand for.
+    if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK)
         throw std::runtime_error("zlib: cannot pack the recording");
-    packed.resize(size);
+    std::vector<std::uint8_t> packed(deflateBound(&z, static_cast<uLong>(text.size())));
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));  // zlib does not write
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = packed.data();
+    z.avail_out = static_cast<uInt>(packed.size());
+    const int rc = deflate(&z, Z_FINISH);
+    packed.resize(z.total_out);
+    deflateEnd(&z);
+    if (rc != Z_STREAM_END) throw std::runtime_error("zlib: cannot pack the recording");
     return packed;
 }
 
@@ -33,9 +41,7 @@ Parsed<std::string> zlib_unpacked(std::span<const std::uint8_t> packed, std::siz
         const std::size_t got = chunk.size() - z.avail_out;
         if (got > limit - out.size()) {
             inflateEnd(&z);
-            return {std::nullopt, "it unpacks to more than " +
-                                      std::to_string(limit / (1024 * 1024)) +
-                                      " MiB, the most a script may hold"};
+            return {std::nullopt, unpacks_beyond(limit)};
         }
         out.append(chunk.data(), got);
     }

@@ -8,6 +8,7 @@
 const assert = require('node:assert');
 const fs = require('fs');
 const path = require('path');
+const zlib = require('zlib');
 const {after, before, describe, test} = require('node:test');
 const h = require('./harness.js');
 const {ShareLink} = require('../../host/browser/web/share_link.js');
@@ -52,6 +53,12 @@ for (const [game, {start, keys, plays: [first, marked, rewound, back]}] of Objec
 
 // A session during whose wait the page's Rewind button is held.
 scripts['held.txt'] = `${kPyramidPlay}wait 3s\nmonkey U,I,Z,X 1s 9\n`;
+
+// The records a version 2 link carries: its data inflated, without the CRC-32.
+function records(link) {
+  const data = Buffer.from(link.slice(link.lastIndexOf('.') + 1), 'base64url');
+  return [...zlib.inflateSync(data.subarray(0, data.length - 4))];
+}
 
 let server;
 let context;
@@ -628,7 +635,7 @@ describe('every game', () => {
     // The game's time stands still, at a retrace whose picture is on the canvas.
     const other = await h.hide(context, page);
     const link = await page.evaluate(() => Arcade.share());
-    assert.match(link, /\/boxhops\.html#run=1\.boxhops\.[A-Za-z0-9_-]+$/);
+    assert.match(link, /\/boxhops\.html#run=2\.boxhops\.[A-Za-z0-9_-]+$/);
     assert.strictEqual(await page.evaluate(() => location.href), link);
     assert.match(await page.textContent('#share-note'), new RegExp(`\\(${link.length.toLocaleString('en')} characters\\)`));
     // Natively, the link itself replays with status 0, and its script with a shot at its end shows
@@ -637,6 +644,9 @@ describe('every game', () => {
     assert.strictEqual(h.runNative('boxhops', link).status, 0);
     const nat = h.runNative('boxhops', `${run.script}shot end.png\n`);
     assert.strictEqual(nat.status, 0, nat.stderr);
+    // The native link of the same run packs the same records.
+    const again = h.runNative('boxhops', run.script, ['--share-link']);
+    assert.deepStrictEqual(records(again.stdout.trim()), records(link));
     assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
                        'pixels of the shared moment that the native replay shows otherwise');
     await other.close();
@@ -666,6 +676,27 @@ describe('every game', () => {
     assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
                        'pixels of the final picture that differ');
     await page.close();
+  });
+
+  test('version 2 records are the same bytes natively and in the page, and version 1 still opens',
+       async () => {
+    // Every key the link numbers, a stick and the button, as the native recorder writes them.
+    let script = 'time 12:00:00\nwait 2s\nstick 0 255\nbutton down\nwait 100ms\nbutton up\n';
+    for (const name of ShareLink.keyNames) script += `down ${name}\nwait 40ms\nup ${name}\nwait 60ms\n`;
+    const nat = h.runNative('trog', script, ['--share-link', '--record', 'rec.txt']);
+    assert.strictEqual(nat.status, 0, nat.stderr);
+    const link = nat.stdout.trim();
+    const recording = nat.files['rec.txt'].toString().replace(/^#.*\n/, '');
+    assert.strictEqual((await ShareLink.read(link, 'trog')).script, recording);
+    assert.deepStrictEqual(records(link), [...ShareLink.packRecords(recording)]);
+    // Links the page makes, of either version, open natively as the same run.
+    for (const version of [1, 2]) {
+      const made = await ShareLink.make('trog', recording, version);
+      assert.ok(made.startsWith(`trog.html#run=${version}.trog.`), made);
+      const back = h.runNative('trog', made, ['--share-link']);
+      assert.strictEqual(back.status, 0, back.stderr);
+      assert.strictEqual(back.stdout.trim(), link);
+    }
   });
 
   test('a share link changed, cut short, of another game or version is refused as natively',

@@ -566,7 +566,8 @@ const Arcade = (() => {
   async function share() {
     if (!ready || ended || !Module.FS.analyzePath(kRecording).exists) return;
     Module._arcade_recording_to_now();
-    const text = Module.FS.readFile(kRecording, {encoding: 'utf8'});
+    // Without the recorder's comment, as the native --share-link makes it.
+    const text = Module.FS.readFile(kRecording, {encoding: 'utf8'}).replace(/^(#[^\n]*\n)+/, '');
     const link = await ShareLink.make(game.name, text);
     history.replaceState(null, '', link);
     let copied = false;

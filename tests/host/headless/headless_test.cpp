@@ -641,7 +641,7 @@ TEST_F(Headless, AShareLinkReplaysTheRunAsPlayedFromTheLinkOrAFileHoldingIt) {
     // A monkey's keys and a typed text become the keys they pressed.
     const auto link =
         played(script(std::string(kWholeDemo) + "monkey A,B 2s 5\ntype ab\nwait 1s\n"), "a.log");
-    EXPECT_TRUE(link.starts_with("hostdemo.html#run=1.hostdemo.")) << link;
+    EXPECT_TRUE(link.starts_with("hostdemo.html#run=2.hostdemo.")) << link;
     EXPECT_EQ(played(link, "b.log"), link);
     EXPECT_EQ(read(file("a.log")), read(file("b.log")));
     std::ofstream(file("link.txt")) << "  " << link << "\n";
@@ -659,7 +659,7 @@ TEST_F(Headless, AShareLinkReplaysTheRunAsPlayedFromTheLinkOrAFileHoldingIt) {
         {"trog.html#run=1.trog" + data,
          "the share link: the link is a run of trog, not of hostdemo"},
         {"hostdemo.html#run=99.hostdemo" + data,
-         "the share link: the link is of version 99, which this program (link version 1) does "
+         "the share link: the link is of version 99, which this program (link version 2) does "
          "not know"},
         {link.substr(0, link.size() - 8),
          "the share link: the link was changed or cut short (its checksum does not match)"},

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
+#include <vector>
+
+#include "host/script/recorder.h"
 
 namespace {
 
@@ -17,33 +21,79 @@ std::string data_of(const std::string& link) {
 }
 
 TEST(ShareLink, CarriesTheScriptForItsGameOnly) {
-    for (const std::string& script : {std::string(), kScript, std::string(300'000, 'x')}) {
-        const auto link = host::share_link("trog", script);
-        EXPECT_TRUE(link.starts_with("trog.html#run=1.trog.")) << link;
-        EXPECT_TRUE(host::is_share_link(link));
-        const auto back = host::decode_share_link(link, "trog", kLimit);
-        ASSERT_TRUE(back.value) << back.error;
-        EXPECT_EQ(*back.value, script);
-        // Whatever comes before the mark: the site's address.
-        const auto there = host::decode_share_link("https://example.org/a/" + link, "trog", kLimit);
-        EXPECT_EQ(there.value, script);
-    }
+    for (const int version : {1, 2})
+        for (const std::string& script : {std::string(), kScript, std::string(300'000, 'x'),
+                                          std::string("press Space\nwait 1s\nend")}) {
+            const auto link = host::share_link("trog", script, version);
+            EXPECT_TRUE(link.starts_with("trog.html#run=" + std::to_string(version) + ".trog."))
+                << link;
+            EXPECT_TRUE(host::is_share_link(link));
+            const auto back = host::decode_share_link(link, "trog", kLimit);
+            ASSERT_TRUE(back.value) << back.error;
+            EXPECT_EQ(*back.value, script);
+            // Whatever comes before the mark: the site's address.
+            const auto there =
+                host::decode_share_link("https://example.org/a/" + link, "trog", kLimit);
+            EXPECT_EQ(there.value, script);
+        }
+    EXPECT_TRUE(host::share_link("trog", kScript).starts_with("trog.html#run=2.trog."));
     EXPECT_FALSE(host::is_share_link(kScript));
     EXPECT_FALSE(host::is_share_link("trog.html #run=1"));
 }
 
+// Links made by earlier versions read as they did then.
+TEST(ShareLink, LinksOfEachVersionStillRead) {
+    for (const char* link : {"trog.html#run=1.trog."
+                             "eNorycxNVTA0sjIwACKu8sTMEiDP0jK3mCslvzxPIbggMTkVImxqABQsLUAWMrQwhin0"
+                             "4wIAPuwWfSEa8NE",
+                             "trog.html#run=2.trog.eNr7eOAik681MwM3HwAZ7wMpoNUjYA"}) {
+        const auto r = host::decode_share_link(link, "trog", kLimit);
+        EXPECT_EQ(r.value, kScript) << link << ": " << r.error;
+    }
+}
+
+// A recording of inputs at retraces, at random gaps and of random keys as a monkey's, packs to
+// less than half as many characters in version 2.
+TEST(ShareLink, ARecordingsLinkIsShorterInVersion2) {
+    constexpr std::uint64_t kFirstRetrace = 224 * 76, kFrame = 262 * 76;
+    constexpr pc::Scan kKeys[] = {pc::Scan::Left, pc::Scan::Right, pc::Scan::Up,   pc::Scan::Down,
+                                  pc::Scan::F1,   pc::Scan::Enter, pc::Scan::Space};
+    std::vector<host::Input> inputs;
+    std::set<pc::Scan> held;
+    std::uint64_t state = 7, retrace = 0;
+    for (int i = 0; i < 1000; ++i) {
+        state = state * 6364136223846793005u + 1442695040888963407u;
+        retrace += 1 + (state >> 33) % 23;
+        const auto key = kKeys[(state >> 50) % std::size(kKeys)];
+        const bool down = held.insert(key).second;
+        if (!down) held.erase(key);
+        inputs.push_back(host::key_input(key, down, kFirstRetrace + retrace * kFrame));
+    }
+    const auto script = host::recording_text(43'200, inputs, inputs.back().time + kFrame);
+    const auto v1 = host::share_link("trog", script, 1), v2 = host::share_link("trog", script);
+    EXPECT_LT(v2.size() * 2, v1.size()) << v1.size() << " " << v2.size();
+    EXPECT_EQ(host::decode_share_link(v2, "trog", kLimit).value, script);
+}
+
 TEST(ShareLink, RefusesWhatItCannotTrustWithItsReason) {
     const auto link = host::share_link("trog", kScript);
-    const std::string head = "trog.html#run=1.trog.";
+    const std::string head = "trog.html#run=2.trog.";
     const struct {
         std::string link;
         const char* why;
     } cases[] = {
         {"trog.html#run=99.trog." + data_of(link),
-         "the link is of version 99, which this program (link version 1) does not know"},
+         "the link is of version 99, which this program (link version 2) does not know"},
+        {"trog.html#run=0.trog." + data_of(link),
+         "the link is of version 0, which this program (link version 2) does not know"},
+        // Records of version 2 that no version 2 writes: the bytes as a version 1 link packs them.
+        {"trog.html#run=2.trog." + data_of(host::share_link("trog", "\xF5", 1)),
+         "the link's recording is refused: its records are damaged"},
+        {"trog.html#run=2.trog." + data_of(host::share_link("trog", std::string(1, '\0'), 1)),
+         "the link's recording is refused: its records are damaged"},
         {"boxhops.html#run=1.boxhops." + data_of(link),
          "the link is a run of boxhops, not of trog"},
-        {head + data_of(link).substr(0, 40),
+        {head + data_of(link).substr(0, 20),
          "the link was changed or cut short (its checksum does not match)"},
         {link.substr(0, link.size() - 1), "the link was changed or cut short (not base64url)"},
         {head, "the link is cut short (no recording)"},
