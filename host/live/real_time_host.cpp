@@ -253,9 +253,7 @@ void RealTimeHost::present(const pc::Machine& m) {
 void RealTimeHost::rejoin(pc::Machine& m) {
     // The player lets go of what was held before the move: the keys the kept inputs hold go up.
     input_.forget();
-    for (int k = 1; k < 128; ++k)
-        if (m.keyboard.is_down(static_cast<pc::Scan>(k)))
-            session_.player_input(m, key_input(static_cast<pc::Scan>(k), false, m.now()));
+    session_.let_go_held_keys(m);
     generation_ = blink_ = 0;
     shown_once_ = false;
     redraw_ = true;

@@ -101,6 +101,7 @@ void Session::on_retrace(pc::Machine& m) {
         tap_.pump(m, false);
         return;
     }
+    if (rejoined(m)) let_go_held_keys(m);
     if (replay_started_ && m.now() == rejoin_at_) {
         const std::chrono::duration<double, std::milli> took =
             std::chrono::steady_clock::now() - *replay_started_;
@@ -119,6 +120,14 @@ void Session::on_retrace(pc::Machine& m) {
         fail_check("virtual time passed --max-time " + format_duration(*max_time_) +
                    (player_ ? " at " + player_->where(m.now()) : std::string()));
     }
+}
+
+void Session::let_go_held_keys(pc::Machine& m) {
+    if (let_go_at_ == m.now()) return;
+    let_go_at_ = m.now();
+    for (int k = 1; k < 128; ++k)
+        if (m.keyboard.is_down(static_cast<pc::Scan>(k)))
+            player_input(m, key_input(static_cast<pc::Scan>(k), false, m.now()));
 }
 
 void Session::player_input(pc::Machine& m, const Input& in) {
@@ -146,6 +155,7 @@ void Session::rewind_to(pc::Machine& m, std::uint64_t t) {
     pictures_.went_back(to);
     if (player_) player_->went_back(back);
     replay_until_ = rejoin_at_ = to;
+    let_go_at_ = UINT64_MAX;
     replay_next_ = 0;
     replay_started_ = std::chrono::steady_clock::now();
     went_back_ = back;
@@ -158,6 +168,7 @@ void Session::seek(pc::Machine& m, std::uint64_t t) {
     // Ahead: the watched run's inputs are applied as it is brought there at headless speed; the
     // kept ones are all applied already.
     replay_until_ = rejoin_at_ = retrace_at_or_before(t);
+    let_go_at_ = UINT64_MAX;
     replay_next_ = timeline_.inputs().size();
 }
 

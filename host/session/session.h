@@ -59,6 +59,10 @@ class Session final : public ScriptControl {
 
     // The player's input while playing (not watching): applied and kept.
     void player_input(pc::Machine& m, const Input& in);
+    // At the retrace a move back rejoins the run: the keys the kept inputs hold there go up, as
+    // the player has let go of what was held before the move. Once a rejoin, in every host (a
+    // live host calls it before it takes the player's keys of that retrace).
+    void let_go_held_keys(pc::Machine& m);
 
     // Moves in time. Going back throws RunRestart unless the moment is the machine's own.
     void rewind_to(pc::Machine& m, std::uint64_t t);
@@ -115,6 +119,7 @@ class Session final : public ScriptControl {
     std::vector<std::uint64_t> marks_;
     std::uint64_t replay_until_ = 0;  // a restart's replay runs up to this retrace
     std::uint64_t rejoin_at_ = UINT64_MAX;
+    std::uint64_t let_go_at_ = UINT64_MAX;  // the rejoin whose held keys went up
     std::size_t replay_next_ = 0;  // the next kept input to replay
     std::uint64_t went_back_ = 0;
     std::optional<std::chrono::steady_clock::time_point> replay_started_;

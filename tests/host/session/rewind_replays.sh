@@ -102,4 +102,11 @@ head -c 10485760 /dev/zero | tr '\0' '#' >big.txt
 status=$?
 [ "$status" = 2 ] || fail "a 10 MB recording: status $status, not 2"
 grep -q "big.txt" err.txt || fail "a 10 MB recording: the message names no file: $(cat err.txt)"
+# A key held across a move back goes up where the run rejoins, headless as in the live hosts (the
+# player has let go of what was held before the move): the same script is the same game in every
+# host.
+printf 'wait 1s\ndown Space\nwait 1s\nrewind 500ms\nwait 1s\n' >held.txt
+run --script held.txt --record held_rec.txt
+awk '$1 == "down" && $2 == "Space" { down = 1 } down && $1 == "up" && $2 == "Space" { up = 1 }
+     END { exit !up }' held_rec.txt || fail "a key held across a rewind did not go up: $(cat held_rec.txt)"
 echo "rewinds, watching and taking over replay exactly"
