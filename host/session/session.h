@@ -120,7 +120,7 @@ class Session final : public ScriptControl {
     std::uint64_t replay_until_ = 0;  // a restart's replay runs up to this retrace
     std::uint64_t rejoin_at_ = UINT64_MAX;
     std::uint64_t let_go_at_ = UINT64_MAX;  // the rejoin whose held keys went up
-    std::size_t replay_next_ = 0;  // the next kept input to replay
+    std::size_t replay_next_ = 0;           // the next kept input to replay
     std::uint64_t went_back_ = 0;
     std::optional<std::chrono::steady_clock::time_point> replay_started_;
     std::vector<Replay> replays_;
