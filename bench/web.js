@@ -112,6 +112,84 @@ async function inFreshBrowser(measure) {
   }
 }
 
+// Scripted play: from this long after the page opened (into the play, before the climbing game's
+// monkey has lost its last life) for this long, in pairs of fresh browsers: the game's page, then
+// a page without the game making the same calls at the same times. A pair's difference is what the
+// game itself costs the browser; the median of the pairs holds still where one window's share does
+// not (the browser's housekeeping and its audio streams come and go in bursts of a point or two).
+// The page's pool threads are the engine compiling the game's busiest code, which in the first
+// seconds of play it still finds.
+const kPlayFrom = 8;
+const kPlaySeconds = 10;
+const kPairs = Number(process.env.ARCADE_WEB_PAIRS || 5);
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const signed = (x) => `${x >= 0 ? '+' : ''}${x.toFixed(2)}`;
+const byProcess = (share) => `page ${share.page.toFixed(2)} % (of it, ${share.pool.toFixed(2)} % ` +
+    `its pool threads), compositor ${share.compositor.toFixed(2)} %, audio ` +
+    `${share.audio.toFixed(2)} %, browser ${share.browser.toFixed(2)} %`;
+
+// One pair: the game's page in scripted play, traced, then the bare page replaying the trace.
+async function playPair(server, game) {
+  const traced = await inFreshBrowser(async (context) => {
+    const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
+    await play.mouse.click(5, 5);
+    await play.waitForTimeout(kPlayFrom * 1000);
+    const before = await play.evaluate(() => Arcade.counts());
+    await play.evaluate(() => Arcade.trace(true));
+    const start = Date.now();
+    const share = await coreShare(context.profileDir, kPlaySeconds);
+    const seconds = (Date.now() - start) / 1000;
+    const calls = await play.evaluate(() => Arcade.trace(false));
+    const after = await play.evaluate(() => Arcade.counts());
+    const view = await play.evaluate(() => {
+      const canvas = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height,
+              sharp: canvas.classList.contains('sharp')};
+    });
+    const piece = calls.find(([, call]) => call === 'piece');
+    const each = (k) => (after[k] - before[k]) / seconds;
+    return {calls, view: {...view, rate: piece ? piece[3] : 0}, seconds, share, each,
+            contexts: after.contexts - before.contexts};
+  });
+  const bare = await inFreshBrowser(async (context) => {
+    const page = await context.newPage();
+    await page.goto(`${server.url}bare_page.html`);
+    await page.mouse.click(5, 5);      // lets it sound, as the player's click did
+    await page.waitForTimeout(5000);   // past the browser's own start, as the play was
+    await page.evaluate(([calls, view]) => replay(calls, view), [traced.calls, traced.view]);
+    return coreShare(context.profileDir, traced.seconds);
+  });
+  return {traced, bare, above: traced.share.all - bare.all};
+}
+
+async function playAgainstBare(server, game) {
+  const pairs = [];
+  for (let i = 0; i < kPairs; i++) pairs.push(await playPair(server, game));
+  const {traced} = pairs[0];
+  const pictures = traced.each('pictures');
+  // What the browser's share goes to: each picture and each wait costs it about as much
+  // whatever its size, the audio context as long as it is open.
+  console.log(`  ${game}: in scripted play, a second: ${pictures.toFixed(1)} pictures of ` +
+              `${(traced.each('pixels') / Math.max(1, pictures)).toFixed(0)} pixels, ` +
+              `${traced.each('waits').toFixed(1)} waits, ` +
+              `${traced.each('pieces').toFixed(1)} sound pieces; ` +
+              `${traced.contexts} audio contexts made in ${traced.seconds.toFixed(0)} s`);
+  pairs.forEach((p, i) => {
+    console.log(`  ${game}: scripted play, ${kPlaySeconds} s from ${kPlayFrom} s, pair ${i + 1}: ` +
+                `the game's page ${p.traced.share.all.toFixed(2)} % of a core (` +
+                `${byProcess(p.traced.share)}), the page without the game ` +
+                `${p.bare.all.toFixed(2)} % (${byProcess(p.bare)}): ${signed(p.above)} points`);
+  });
+  const above = median(pairs.map((p) => p.above));
+  line(`${game}: browser in scripted play, above the page without the game making the same ` +
+       `calls (median of ${kPairs} pairs)`, `${signed(above)} points of a core`, 'at most 1 point',
+       above <= 1);
+}
+
 (async () => {
   const scripts = Object.fromEntries(Object.entries(kPlay).map(([g, s]) => [`bench-${g}.txt`, s]));
   scripts['bare_page.html'] = fs.readFileSync(`${__dirname}/bare_page.html`);
@@ -152,62 +230,8 @@ async function inFreshBrowser(measure) {
       line(`${game}: browser at the first prompt, after those ${kCompiling} s`,
            `${idle.toFixed(2)} % of a core`, 'at most 2 %', idle <= 2);
     });
-    let traced = null;  // the play's calls to the browser, and the canvas they drew on
     if (runs('play') && !kPlay[game]) console.log(`  ${game}: no scripted play in bench/web.js, not measured`);
-    if (runs('play') && kPlay[game]) await inFreshBrowser(async (context) => {
-      const play = await h.open(context, `${server.url}${game}.html?script=bench-${game}.txt`);
-      await play.mouse.click(5, 5);
-      await play.waitForTimeout(8000);  // into the play
-      const before = await play.evaluate(() => Arcade.counts());
-      await play.evaluate(() => Arcade.trace(true));
-      const start = Date.now();
-      const share = await coreShare(context.profileDir, 10);
-      const busy = share.all;
-      const seconds = (Date.now() - start) / 1000;
-      const calls = await play.evaluate(() => Arcade.trace(false));
-      const after = await play.evaluate(() => Arcade.counts());
-      const view = await play.evaluate(() => {
-        const canvas = document.getElementById('screen');
-        const r = canvas.getBoundingClientRect();
-        return {left: r.left, top: r.top, width: r.width, height: r.height,
-                sharp: canvas.classList.contains('sharp')};
-      });
-      const piece = calls.find(([, call]) => call === 'piece');
-      traced = {calls, view: {...view, rate: piece ? piece[3] : 0}, seconds, share};
-      console.log(`  ${game}: browser in scripted play: ${busy.toFixed(2)} % of a core`);
-      // What the browser's share goes to: each picture and each wait costs it about as much
-      // whatever its size, the audio context as long as it is open.
-      const each = (k) => (after[k] - before[k]) / seconds;
-      const pictures = each('pictures');
-      console.log(`  ${game}: in scripted play, a second: ${pictures.toFixed(1)} pictures of ` +
-                  `${(each('pixels') / Math.max(1, pictures)).toFixed(0)} pixels, ` +
-                  `${each('waits').toFixed(1)} waits, ${each('pieces').toFixed(1)} sound pieces; ` +
-                  `${after.contexts - before.contexts} audio contexts made in ${seconds.toFixed(0)} s`);
-      console.log(`  ${game}: in scripted play, by process: page ${share.page.toFixed(2)} % ` +
-                  `(of it, ${share.pool.toFixed(2)} % its pool threads: the engine compiling ` +
-                  `the game's code), ` +
-                  `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
-                  `browser ${share.browser.toFixed(2)} %`);
-    });
-    // The same calls to the browser at the same times from a page without the game: what the
-    // browser itself takes for the pictures, wakes and sound of the play, whoever makes them.
-    if (traced) await inFreshBrowser(async (context) => {
-      const bare = await context.newPage();
-      await bare.goto(`${server.url}bare_page.html`);
-      await bare.mouse.click(5, 5);      // lets it sound, as the player's click did
-      await bare.waitForTimeout(5000);   // past the browser's own start, as the play was
-      await bare.evaluate(([calls, view]) => replay(calls, view), [traced.calls, traced.view]);
-      const share = await coreShare(context.profileDir, traced.seconds);
-      console.log(`  ${game}: a page without the game making the same calls at the same times: ` +
-                  `${share.all.toFixed(2)} % of a core (page ${share.page.toFixed(2)} %, ` +
-                  `compositor ${share.compositor.toFixed(2)} %, audio ${share.audio.toFixed(2)} %, ` +
-                  `browser ${share.browser.toFixed(2)} %)`);
-      // What the game itself costs the browser beyond the calls any page playing it would make.
-      const above = traced.share.all - share.all;
-      line(`${game}: browser in scripted play, above the page without the game`,
-           `${above >= 0 ? '+' : ''}${above.toFixed(2)} points of a core`, 'at most 1 point',
-           above <= 1);
-    });
+    if (runs('play') && kPlay[game]) await playAgainstBare(server, game);
   }
 
   // Key to picture: a letter typed at the climbing game's question and taken back, 40 times.

@@ -67,9 +67,12 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
         for (int x = changed.x; x < changed.x + changed.w; ++x) {
             const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                            static_cast<std::size_t>(x);
-            const std::uint8_t index = index_of(picture.pixels[i]);
-            const std::uint8_t d = index ^ current_[i];
-            current_[i] = index;
+            // Most of a changed rectangle is as it was: its colour is the one kept, unlooked-up.
+            const std::uint32_t rgb = picture.pixels[i];
+            const std::uint8_t d = rgb == palette_[current_[i]]
+                                       ? 0
+                                       : static_cast<std::uint8_t>(index_of(rgb) ^ current_[i]);
+            current_[i] ^= d;
             if (d == 0 && literals.empty()) {
                 ++zeros;
             } else if (d == 0) {

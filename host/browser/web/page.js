@@ -29,7 +29,7 @@ const Arcade = (() => {
   // For measurements: the calls the page makes to the browser while traced, each with its time.
   let trace = null;
   const traced = (...call) => {
-    if (trace) trace.push([performance.now(), ...call]);
+    trace.push([performance.now(), ...call]);
   };
 
   // --- the picture -------------------------------------------------------------------------------
@@ -71,15 +71,22 @@ const Arcade = (() => {
     canvas.classList.toggle('sharp', sharp);
   }
 
+  let image = null;  // the canvas's view of the game's picture buffer
   function present(ptr, width, height, x, y, w, h) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
       fit();  // a sharp picture's size follows its pixels
     }
-    const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
-    context.putImageData(new ImageData(pixels, width, height), 0, 0, x, y, w, h);
-    traced('picture', width, height, x, y, w, h);
+    // The game draws into the same buffer picture after picture: its view is made again only
+    // when the buffer moves or its memory grows.
+    if (!image || image.ptr !== ptr || image.width !== width || image.height !== height ||
+        image.pixels.buffer !== Module.HEAPU8.buffer) {
+      const pixels = new Uint8ClampedArray(Module.HEAPU8.buffer, ptr, width * height * 4);
+      image = {ptr, width, height, pixels, data: new ImageData(pixels, width, height)};
+    }
+    context.putImageData(image.data, 0, 0, x, y, w, h);
+    if (trace) traced('picture', width, height, x, y, w, h);
     const now = performance.now();
     if (counts.pictures++ === 0) firstPresent = now;
     counts.pixels += w * h;
@@ -98,14 +105,14 @@ const Arcade = (() => {
     return new Promise((resolve) => {
       const timer = setTimeout(() => {
         wakeUp = null;
-        traced('wake');
+        if (trace) traced('wake');
         resolve();
       }, Math.max(0, ms));
       if (onInput) {
         wakeUp = () => {
           wakeUp = null;
           clearTimeout(timer);
-          traced('wake');
+          if (trace) traced('wake');
           resolve();
         };
       }
@@ -167,7 +174,7 @@ const Arcade = (() => {
     try {
       audio = new AudioContextClass({sampleRate: rate});
       counts.contexts++;
-      traced('open');
+      if (trace) traced('open');
       gain = audio.createGain();
       analyser = audio.createAnalyser();
       gain.connect(analyser);
@@ -204,7 +211,7 @@ const Arcade = (() => {
         return;
       }
       audio.close();
-      traced('close');
+      if (trace) traced('close');
       audio = null;
       gain = null;
       analyser = null;
@@ -245,7 +252,7 @@ const Arcade = (() => {
     source.connect(gain);
     source.start(next);
     counts.pieces++;
-    traced('piece', samples.length, audio.sampleRate);
+    if (trace) traced('piece', samples.length, audio.sampleRate);
     next += samples.length / audio.sampleRate;
   }
   function sound(ptr, count) {
