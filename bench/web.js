@@ -9,14 +9,20 @@ const h = require('../tests/web/harness.js');
 const kDescribed = JSON.parse(fs.readFileSync(`${h.site}/games.json`, 'utf8'));
 const described = Object.fromEntries(kDescribed.map((d) => [d.name, d]));
 const title = (game) => `time 12:00:00\n${described[game].title_script}`;
+// Each plays on for a minute, game after game: the climbing game's monkey is told to play again
+// and answers the speed question, the paddle game's serves with its paddle keys, and its N and 1
+// start a new game at the challenge level Player once one is over (in play the paddle's routine
+// empties the keyboard of them).
+const kTrogGame = 'waitfor "and jump by using the F1 key." 5s\ntype 3\\n\n';
 const kPlay = {
   trog: `${title('trog')}press Space\n` +
       'waitfor "Are you using a joystick (yes/no)?" 10s\ntype no\\n\n' +
-      'waitfor "and jump by using the F1 key." 5s\ntype 3\\n\nmonkey Left,Right,Up,Down,F1 40s 5\n',
+      [5, 6, 7].map((seed) => `${kTrogGame}monkey Left,Right,Up,Down,F1 30s ${seed}\n`)
+          .join('waitfor "Play again" 30s\ntype y\\n\n'),
   boxhops: `${title('boxhops')}press Space\n` +
-      `waitfor "${described.boxhops.title_prompt}" 5s\npress Space\nmonkey U,I,Z,X,Y 40s 3\n`,
+      `waitfor "${described.boxhops.title_prompt}" 5s\npress Space\nmonkey U,I,Z,X,Y 60s 3\n`,
   rampartsmash: `${title('rampartsmash')}press 1\nwaitfor "3 - Master"\npress 1\n` +
-      'waitfor "Press a key"\nmonkey Ins,CapsLock,X 40s 2\n',
+      'waitfor "Press a key"\nmonkey Ins,CapsLock,N,1 50s 2\n',
 };
 
 // What each of the browser's processes is, from its command line.
@@ -112,14 +118,12 @@ async function inFreshBrowser(measure) {
   }
 }
 
-// Scripted play: from this long after the page opened (into the play, before the climbing game's
-// monkey has lost its last life) for this long, in pairs of fresh browsers: the game's page, then
+// Scripted play: from this long after the page opened (past the engine compiling the game's
+// busiest code, as at the prompt) for this long, in pairs of fresh browsers: the game's page, then
 // a page without the game making the same calls at the same times. A pair's difference is what the
 // game itself costs the browser; the median of the pairs holds still where one window's share does
 // not (the browser's housekeeping and its audio streams come and go in bursts of a point or two).
-// The page's pool threads are the engine compiling the game's busiest code, which in the first
-// seconds of play it still finds.
-const kPlayFrom = 8;
+const kPlayFrom = 8 + kCompiling;
 const kPlaySeconds = 10;
 const kPairs = Number(process.env.ARCADE_WEB_PAIRS || 5);
 const median = (xs) => {
