@@ -26,12 +26,12 @@ std::size_t get_count(const std::uint8_t*& p) {
 
 }  // namespace
 
-std::uint8_t PictureHistory::index_of(std::uint32_t rgb) {
+std::uint8_t PictureHistory::index_of(std::uint32_t rgb) noexcept {
     if (rgb == last_rgb_ && !palette_.empty()) return last_index_;
     auto it = std::find(palette_.begin(), palette_.end(), rgb);
     if (it == palette_.end()) {
         // The monitor shows 16 colours; a 256th would be folded into the last.
-        if (palette_.size() < 256) palette_.push_back(rgb);
+        if (palette_.size() < kColours) palette_.push_back(rgb);
         it = palette_.end() - 1;
     }
     last_rgb_ = rgb;

@@ -23,7 +23,9 @@ inline constexpr std::size_t kHistoryBytes = 32u << 20;           // what it may
 class PictureHistory final : public PictureSink {
   public:
     explicit PictureHistory(std::uint64_t span = kHistorySpan, std::size_t budget = kHistoryBytes)
-        : span_(span), budget_(budget) {}
+        : span_(span), budget_(budget) {
+        palette_.reserve(kColours);
+    }
 
     void show(const pc::Picture& picture, pc::Rect changed, std::uint64_t now) override;
     // The pictures after `to` are gone; the walk stands at the one shown at `to`.
@@ -47,6 +49,7 @@ class PictureHistory final : public PictureSink {
     std::uint64_t peak_span() const { return peak_span_; }
 
   private:
+    static constexpr std::size_t kColours = 256;  // kept apart; any more share the last
     struct Change {
         std::uint64_t time;  // of the picture it leads to
         pc::Rect area;
@@ -55,7 +58,9 @@ class PictureHistory final : public PictureSink {
     std::uint64_t time_of(std::size_t k) const {
         return k == 0 ? base_time_ : changes_[k - 1].time;
     }
-    std::uint8_t index_of(std::uint32_t rgb);
+    // Never throws (its palette has room for every colour it keeps): in the page a call that may
+    // throw from a routine with clean-ups goes through the page's script, once per changed pixel.
+    std::uint8_t index_of(std::uint32_t rgb) noexcept;
     void apply(const Change& c);  // to the picture the walk stands at, either way
     void drop_oldest();
 
