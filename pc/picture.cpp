@@ -381,9 +381,14 @@ Rect DisplayPicture::copy_native(Rect area) {
     const int dy0 = std::max(0, top_ + area.y);
     const int dy1 = std::min(picture_.height, top_ + area.y + area.h);
     if (dx0 >= dx1 || dy0 >= dy1) return {};
+    // A native pixel is 1 or 2 dots wide, and every dot here is right of the picture's left
+    // edge: a shift finds its pixel (a division per dot costs the page's game dearly).
+    const int shift = x_scale_ == 2 ? 1 : 0;
     for (int y = dy0; y < dy1; ++y) {
         std::uint32_t* out = row_of(picture_, static_cast<std::uint32_t>(y));
-        for (int x = dx0; x < dx1; ++x) out[x] = native.at((x - left_) / x_scale_, y - top_);
+        const std::uint32_t* in = &native.pixels[static_cast<std::size_t>(y - top_) *
+                                                 static_cast<std::size_t>(native.width)];
+        for (int x = dx0; x < dx1; ++x) out[x] = in[(x - left_) >> shift];
     }
     return {dx0, dy0, dx1 - dx0, dy1 - dy0};
 }

@@ -41,6 +41,8 @@ using Ms = std::chrono::duration<double, std::milli>;
 constexpr double kAmplitude = 0.35;
 // The ids of touch buttons, apart from the ids of the keyboard's keys.
 constexpr int kButtonIds = 1 << 16;
+// While Pause holds the game, as the window's title says it.
+constexpr std::string_view kHoldNote = "paused: any key goes on";
 
 // The speaker through the page's Web Audio: the samples up to each retrace.
 class PageSound final : public SpeakerSink {
@@ -135,7 +137,10 @@ class BrowserHost final : public RealTimeHost {
     }
 
   protected:
-    void show_status(const std::string& text) override { page_status(text.c_str()); }
+    void show_status(const std::string& text) override {
+        status_ = text;
+        update_status();
+    }
     Time now() override {
         return Time(std::chrono::duration_cast<Time::duration>(Ms(page_now_ms())));
     }
@@ -180,6 +185,11 @@ class BrowserHost final : public RealTimeHost {
                 input().key_up(m, e.id);
         }
         edges_.clear();
+        // Pause holds the game with its picture as it was: only the status line can tell.
+        if (m.keyboard.holding() != hold_shown_) {
+            hold_shown_ = !hold_shown_;
+            update_status();
+        }
         return came;
     }
 
@@ -198,6 +208,13 @@ class BrowserHost final : public RealTimeHost {
         bool down;
         bool shift_up = false;  // the model's Shift let go for the press
     };
+
+    // The host's status first: the page's buttons for watching follow its start.
+    void update_status() {
+        std::string text = status_;
+        if (hold_shown_) text += (text.empty() ? "" : " - ") + std::string(kHoldNote);
+        page_status(text.c_str());
+    }
 
     int id_of(std::string_view code) {
         for (std::size_t i = 0; i < codes_.size(); ++i)
@@ -218,6 +235,8 @@ class BrowserHost final : public RealTimeHost {
     int control_id_ = -1;                            // the key of moves in time or watching held
     Control held_control_ = Control::Rewind;
     std::vector<std::string> codes_;  // the KeyboardEvent.code of each key id
+    std::string status_;              // what the host says of moves in time and watching
+    bool hold_shown_ = false;         // the status line says Pause holds the game
 };
 
 }  // namespace

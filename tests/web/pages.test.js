@@ -349,6 +349,23 @@ describe('every game', () => {
     await page.close();
   });
 
+  test('while Pause holds the game the status line says so, until the next key', async () => {
+    const page = await h.open(context, `${server.url}boxhops.html`);
+    await h.waitForText(page, described.boxhops.title_prompt);
+    const status = () => page.innerText('#status');
+    assert.strictEqual(await status(), '');
+    await page.keyboard.press('Pause');
+    await page.waitForFunction(() => document.getElementById('status').textContent !== '', null,
+                               {timeout: h.kWait});
+    assert.strictEqual(await status(), 'paused: any key goes on');
+    await page.keyboard.press('q');  // taken for nothing but going on (a shift key would not be)
+    await page.waitForFunction(() => document.getElementById('status').textContent === '', null,
+                               {timeout: h.kWait});
+    // The key ended the hold and nothing else: the title's prompt is still there.
+    await h.waitForText(page, described.boxhops.title_prompt);
+    await page.close();
+  });
+
   test('a script compares with pictures of its folder as natively and offers those it made',
        async () => {
     const title = `time 12:00:00\n${described.trog.title_script}`;
