@@ -54,6 +54,15 @@ for (const [game, {start, keys, plays: [first, marked, rewound, back]}] of Objec
 // A session during whose wait the page's Rewind button is held.
 scripts['held.txt'] = `${kPyramidPlay}wait 3s\nmonkey U,I,Z,X 1s 9\n`;
 
+// The page's sound log and its last picture are those of the native run `nat` (its sound.log and
+// end.png).
+async function assertNativeEnd(page, nat) {
+  const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
+  assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
+  assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
+                     'pixels of the final picture that differ');
+}
+
 // The records a version 2 link carries: its data inflated, without the CRC-32.
 function records(link) {
   const data = Buffer.from(link.slice(link.lastIndexOf('.') + 1), 'base64url');
@@ -182,10 +191,7 @@ for (const g of kDescribed) {
       const page = await h.open(context, `${server.url}${g.name}.html?script=${script}&sound-log`);
       await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
       assert.match(await page.textContent('#ended-text'), /The game has ended\.$/);
-      const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
-      assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
-      assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
-                         'pixels of the final picture that differ');
+      await assertNativeEnd(page, nat);
       await page.close();
     });
 
@@ -582,12 +588,9 @@ describe('every game', () => {
       const page = await h.open(context, `${server.url}${game}.html?script=${game}-rewound.txt&sound-log`);
       await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
       const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
-      const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
       const nat = h.runNative(game, `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
       assert.strictEqual(nat.status, 0, nat.stderr);
-      assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
-      assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
-                         'pixels of the final picture that differ');
+      await assertNativeEnd(page, nat);
       await page.close();
     });
   }
@@ -604,12 +607,9 @@ describe('every game', () => {
     await page.waitForFunction(() => /went back/.test(document.getElementById('status').textContent));
     await page.waitForFunction(() => Arcade.ended(), null, {timeout: 120000});
     const recorded = Buffer.from(await page.evaluate(() => [...Arcade.readFile('/recording/session.txt')])).toString();
-    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
     const nat = h.runNative('boxhops', `${recorded}shot end.png\n`, ['--sound-log', 'sound.log']);
     assert.strictEqual(nat.status, 0, nat.stderr);
-    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
-    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
-                       'pixels of the final picture that differ');
+    await assertNativeEnd(page, nat);
     await page.close();
   });
 
@@ -688,10 +688,7 @@ describe('every game', () => {
     const foreign = fetched.filter((f) => !fs.existsSync(path.join(h.site, f)));
     assert.deepStrictEqual(foreign, [], 'fetched besides the page\'s own files');
     assert.ok(!(await page.isHidden('#time [data-control="takeover"]')), 'no Take over button');
-    const log = Buffer.from(await page.evaluate(() => [...Arcade.readFile('sound.log')]));
-    assert.strictEqual(log.toString(), nat.files['sound.log'].toString(), 'sound logs differ');
-    assert.strictEqual(await h.canvasDiffers(page, nat.files['end.png']), 0,
-                       'pixels of the final picture that differ');
+    await assertNativeEnd(page, nat);
     await page.close();
   });
 
