@@ -162,8 +162,10 @@ async function playPair(server, game) {
   const bare = await inFreshBrowser(async (context) => {
     const page = await context.newPage();
     await page.goto(`${server.url}bare_page.html`);
-    await page.mouse.click(5, 5);      // lets it sound, as the player's click did
-    await page.waitForTimeout(5000);   // past the browser's own start, as the play was
+    await page.mouse.click(5, 5);  // lets it sound, as the player's click did
+    // As old a browser as the play's: the browser's own housekeeping about 30 s after its launch
+    // falls in both windows alike.
+    await page.waitForTimeout(kPlayFrom * 1000);
     await page.evaluate(([calls, view]) => replay(calls, view), [traced.calls, traced.view]);
     return coreShare(context.profileDir, traced.seconds);
   });

@@ -373,22 +373,42 @@ Rect changed_area(const Picture& before, const Picture& after) {
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
+DisplayPicture::Frame DisplayPicture::frame_of(const Machine& m, int native_width) {
+    const Adapter& a = m.adapter;
+    const std::uint8_t mode = a.mode_control();
+    const bool graphics = (mode & mode_bit::kGraphics) != 0;
+    Frame f;
+    f.shown = m.video.colour_display_active();
+    // The border is the colour-select colour but in 640x200 graphics, whose colour it is.
+    const bool black_border = !f.shown || (graphics && (mode & mode_bit::kHighResGraphics) != 0);
+    f.border = black_border ? 0 : kRgbiColours[a.color_select() & color_bit::kBorderMask];
+    // One character time is 8 dots in 80-column text, 16 otherwise; 320-pixel pictures have 2
+    // dots a pixel.
+    const int char_dots = (mode & mode_bit::kHighResText) != 0 && !graphics ? 8 : 16;
+    f.left = kDefaultLeft - (a.crtc_register(crtc::kHorizontalSync) * char_dots - kDefaultSyncDot);
+    f.top = kDefaultTop - (a.crtc_register(crtc::kVerticalSync) * static_cast<int>(row_lines(a)) -
+                           kDefaultSyncLine);
+    f.x_scale = native_width <= kGraphicsWidth ? 2 : 1;
+    return f;
+}
+
 Rect DisplayPicture::copy_native(Rect area) {
     const Picture& native = native_.picture();
+    const int left = frame_.left, top = frame_.top, x_scale = frame_.x_scale;
     // The area on the monitor, clipped to it.
-    const int dx0 = std::max(0, left_ + area.x * x_scale_);
-    const int dx1 = std::min(picture_.width, left_ + (area.x + area.w) * x_scale_);
-    const int dy0 = std::max(0, top_ + area.y);
-    const int dy1 = std::min(picture_.height, top_ + area.y + area.h);
+    const int dx0 = std::max(0, left + area.x * x_scale);
+    const int dx1 = std::min(picture_.width, left + (area.x + area.w) * x_scale);
+    const int dy0 = std::max(0, top + area.y);
+    const int dy1 = std::min(picture_.height, top + area.y + area.h);
     if (dx0 >= dx1 || dy0 >= dy1) return {};
     // A native pixel is 1 or 2 dots wide, and every dot here is right of the picture's left
     // edge: a shift finds its pixel (a division per dot costs the page's game dearly).
-    const int shift = x_scale_ == 2 ? 1 : 0;
+    const int shift = x_scale == 2 ? 1 : 0;
     for (int y = dy0; y < dy1; ++y) {
         std::uint32_t* out = row_of(picture_, static_cast<std::uint32_t>(y));
-        const std::uint32_t* in = &native.pixels[static_cast<std::size_t>(y - top_) *
+        const std::uint32_t* in = &native.pixels[static_cast<std::size_t>(y - top) *
                                                  static_cast<std::size_t>(native.width)];
-        for (int x = dx0; x < dx1; ++x) out[x] = in[(x - left_) >> shift];
+        for (int x = dx0; x < dx1; ++x) out[x] = in[(x - left) >> shift];
     }
     return {dx0, dy0, dx1 - dx0, dy1 - dy0};
 }
@@ -397,31 +417,22 @@ Rect DisplayPicture::update(const Machine& m) {
     const Adapter& a = m.adapter;
     native_.update(m);
     const Picture& native = native_.picture();
-    if (valid_ && a.register_generation() == registers_ && !native_.all_changed()) {
+    // Most register changes (the cursor, the start address) show only in the native picture.
+    const bool same_frame =
+        a.register_generation() == registers_ || frame_of(m, native.width) == frame_;
+    registers_ = a.register_generation();
+    if (valid_ && same_frame && !native_.all_changed()) {
         Rect changed;
         for (const Rect& r : native_.changed()) changed = united(changed, copy_native(r));
         return changed;
     }
-    const std::uint8_t mode = a.mode_control();
-    const bool graphics = (mode & mode_bit::kGraphics) != 0;
-    const bool shown = m.video.colour_display_active();
-    // The border is the colour-select colour but in 640x200 graphics, whose colour it is.
-    const bool black_border = !shown || (graphics && (mode & mode_bit::kHighResGraphics) != 0);
     const Picture before = std::move(picture_);
-    picture_ = blank(kDisplayWidth, kDisplayHeight,
-                     black_border ? 0 : kRgbiColours[a.color_select() & color_bit::kBorderMask]);
-    // One character time is 8 dots in 80-column text, 16 otherwise; 320-pixel pictures have 2
-    // dots a pixel.
-    const int char_dots = (mode & mode_bit::kHighResText) != 0 && !graphics ? 8 : 16;
-    left_ = kDefaultLeft - (a.crtc_register(crtc::kHorizontalSync) * char_dots - kDefaultSyncDot);
-    top_ = kDefaultTop - (a.crtc_register(crtc::kVerticalSync) * static_cast<int>(row_lines(a)) -
-                          kDefaultSyncLine);
-    x_scale_ = native.width <= kGraphicsWidth ? 2 : 1;
-    if (shown) copy_native({0, 0, native.width, native.height});
+    frame_ = frame_of(m, native.width);
+    picture_ = blank(kDisplayWidth, kDisplayHeight, frame_.border);
+    if (frame_.shown) copy_native({0, 0, native.width, native.height});
     const Rect changed =
         valid_ ? changed_area(before, picture_) : Rect{0, 0, kDisplayWidth, kDisplayHeight};
     valid_ = true;
-    registers_ = a.register_generation();
     return changed;
 }
 

@@ -155,7 +155,8 @@ class NativePicture {
 };
 
 // The monitor picture kept up to date from the changes of a NativePicture: equals
-// render_display(m) after every update(m); a register change renders it whole.
+// render_display(m) after every update(m); a change of the border or of the native picture's
+// place renders it whole (the cursor moving does not).
 class DisplayPicture {
   public:
     // Returns the area that changed (empty when none).
@@ -165,17 +166,26 @@ class DisplayPicture {
     const Picture& native() const { return native_.picture(); }
     // 2 when every pixel of the picture is two dots wide from an even dot on (a 320-pixel picture
     // at an even place; the border is of one colour), else 1: a host may then show half the dots.
-    int dots_per_pixel() const { return x_scale_ == 2 && left_ % 2 == 0 ? 2 : 1; }
+    int dots_per_pixel() const { return frame_.x_scale == 2 && frame_.left % 2 == 0 ? 2 : 1; }
 
   private:
     friend Picture render_display(const Machine& m);
+    // What the registers say of the monitor around the native picture: the border and where the
+    // native picture sits.
+    struct Frame {
+        bool shown = false;  // a colour display is active
+        std::uint32_t border = 0;
+        int left = 0, top = 0, x_scale = 1;  // the native picture's place and dots a pixel
+        bool operator==(const Frame&) const = default;
+    };
+    static Frame frame_of(const Machine& m, int native_width);
     Rect copy_native(Rect area);
 
     NativePicture native_;
     Picture picture_;
     bool valid_ = false;
-    std::uint64_t registers_ = 0;  // the adapter's register generation at the last whole render
-    int left_ = 0, top_ = 0, x_scale_ = 1;  // the native picture's place and dots a pixel
+    std::uint64_t registers_ = 0;  // the adapter's register generation at the last update
+    Frame frame_;                  // at the last whole render; the same since
 };
 
 }  // namespace pc
