@@ -54,7 +54,8 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
     }
     Change c{now, changed, {}};
     std::size_t zeros = 0;
-    std::vector<std::uint8_t> literals;
+    std::vector<std::uint8_t>& literals = literals_;
+    literals.clear();
     const auto flush = [&] {
         put_count(c.code, zeros);
         put_count(c.code, literals.size());
@@ -62,26 +63,29 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
         zeros = 0;
         literals.clear();
     };
+    // Through plain pointers, stored to only where a pixel changed: a store of a byte may be to
+    // anything as far as the compiler knows, and would have it load every vector's place again at
+    // every pixel. The palette never moves (its room is reserved).
+    const std::uint32_t* in = picture.pixels.data();
+    std::uint8_t* kept = current_.data();
+    const std::uint32_t* colours = palette_.data();
     bool any = false;
     for (int y = changed.y; y < changed.y + changed.h; ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_);
         for (int x = changed.x; x < changed.x + changed.w; ++x) {
-            const auto i = static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                           static_cast<std::size_t>(x);
+            const std::size_t i = row + static_cast<std::size_t>(x);
             // Most of a changed rectangle is as it was: its colour is the one kept, unlooked-up.
-            const std::uint32_t rgb = picture.pixels[i];
-            const std::uint8_t d = rgb == palette_[current_[i]]
-                                       ? 0
-                                       : static_cast<std::uint8_t>(index_of(rgb) ^ current_[i]);
-            current_[i] ^= d;
-            if (d == 0 && literals.empty()) {
+            const std::uint32_t rgb = in[i];
+            const std::uint8_t d =
+                rgb == colours[kept[i]] ? 0 : static_cast<std::uint8_t>(index_of(rgb) ^ kept[i]);
+            if (d == 0) {
+                if (!literals.empty()) flush();
                 ++zeros;
-            } else if (d == 0) {
-                flush();
-                zeros = 1;
-            } else {
-                literals.push_back(d);
-                any = true;
+                continue;
             }
+            kept[i] ^= d;
+            literals.push_back(d);
+            any = true;
         }
     }
     if (!any) return;  // the same picture: nothing to keep

@@ -70,10 +70,11 @@ class PictureHistory final : public PictureSink {
     std::vector<std::uint32_t> palette_;
     std::uint32_t last_rgb_ = 0;
     std::uint8_t last_index_ = 0;
-    std::vector<std::uint8_t> current_;  // the picture the walk stands at, as indices
-    std::uint64_t base_time_ = 0;        // of the oldest picture
-    std::deque<Change> changes_;         // change k - 1 leads from picture k - 1 to picture k
-    std::size_t at_ = 0;                 // the picture the walk stands at: 0 .. changes_.size()
+    std::vector<std::uint8_t> current_;   // the picture the walk stands at, as indices
+    std::vector<std::uint8_t> literals_;  // of the run being kept, its room kept between pictures
+    std::uint64_t base_time_ = 0;         // of the oldest picture
+    std::deque<Change> changes_;          // change k - 1 leads from picture k - 1 to picture k
+    std::size_t at_ = 0;                  // the picture the walk stands at: 0 .. changes_.size()
     std::size_t bytes_ = 0;
     pc::Picture rgb_;
     bool rgb_valid_ = false;
