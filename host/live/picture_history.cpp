@@ -54,14 +54,13 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
     }
     Change c{now, changed, {}};
     std::size_t zeros = 0;
-    std::vector<std::uint8_t>& literals = literals_;
-    literals.clear();
+    literals_.clear();
     const auto flush = [&] {
         put_count(c.code, zeros);
-        put_count(c.code, literals.size());
-        c.code.insert(c.code.end(), literals.begin(), literals.end());
+        put_count(c.code, literals_.size());
+        c.code.insert(c.code.end(), literals_.begin(), literals_.end());
         zeros = 0;
-        literals.clear();
+        literals_.clear();
     };
     // Through plain pointers, stored to only where a pixel changed: a store of a byte may be to
     // anything as far as the compiler knows, and would have it load every vector's place again at
@@ -79,17 +78,17 @@ void PictureHistory::show(const pc::Picture& picture, pc::Rect changed, std::uin
             const std::uint8_t d =
                 rgb == colours[kept[i]] ? 0 : static_cast<std::uint8_t>(index_of(rgb) ^ kept[i]);
             if (d == 0) {
-                if (!literals.empty()) flush();
+                if (!literals_.empty()) flush();
                 ++zeros;
                 continue;
             }
             kept[i] ^= d;
-            literals.push_back(d);
+            literals_.push_back(d);
             any = true;
         }
     }
     if (!any) return;  // the same picture: nothing to keep
-    if (!literals.empty()) flush();
+    if (!literals_.empty()) flush();
     bytes_ += c.code.size();
     changes_.push_back(std::move(c));
     at_ = changes_.size();
