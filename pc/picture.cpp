@@ -418,15 +418,16 @@ Rect DisplayPicture::update(const Machine& m) {
     native_.update(m);
     const Picture& native = native_.picture();
     // Most register changes (the cursor, the start address) show only in the native picture.
-    const Frame frame = a.register_generation() == registers_ ? frame_ : frame_of(m, native.width);
+    const bool same_frame =
+        a.register_generation() == registers_ || frame_of(m, native.width) == frame_;
     registers_ = a.register_generation();
-    if (valid_ && frame == frame_ && !native_.all_changed()) {
+    if (valid_ && same_frame && !native_.all_changed()) {
         Rect changed;
         for (const Rect& r : native_.changed()) changed = united(changed, copy_native(r));
         return changed;
     }
     const Picture before = std::move(picture_);
-    frame_ = frame;
+    frame_ = frame_of(m, native.width);  // also for a new native size, or the first picture
     picture_ = blank(kDisplayWidth, kDisplayHeight, frame_.border);
     if (frame_.shown) copy_native({0, 0, native.width, native.height});
     const Rect changed =
